@@ -1,0 +1,32 @@
+// The multitasking host the program runs under, and the polite wait.
+#pragma once
+
+#include <cstdint>
+
+enum MultitaskerKind : uint8_t {
+  MtNone = 0,
+  MtDoubleDos = 1,
+  MtDesqview = 2,
+  MtWindowsStandard = 3,
+  MtWindowsEnhanced = 4,
+  MtOs2 = 5,
+};
+
+// The clock WaitTicks reads; any other value makes it return at once.
+enum WaitMethod : uint8_t {
+  WaitBiosCall = 0,
+  WaitDosTime = 1,
+  WaitTickCounter = 2,
+};
+
+extern MultitaskerKind multitaskerKind;
+extern WaitMethod waitMethod;  // set from CONFIG.SL2 once it is loaded
+extern bool releaseCallWorks;
+extern uint8_t hostStatus;
+extern uint16_t MonthLengths[12];
+
+void DetectMultitasker();
+void ReleaseTimeSlice();
+// Returns after about that many clock ticks, giving the time slice away meanwhile.
+void WaitTicks(int16_t ticks);
+void AdvanceDosDate();

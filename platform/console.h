@@ -1,0 +1,14 @@
+// Console lines through the screen kit. A failed console operation is a fatal
+// I/O error; a Ctrl-Break pressed since the last line takes effect after the
+// next one: "^C" on a line of its own, then exit code 255.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/text.h"
+
+void ConsoleLine(const Text& line);
+void ConsoleLine(const char* zeroTerminated);
+void ConsoleClear();
+void ConsoleDelay(uint16_t milliseconds);
+void ConsoleNormalCursor();

@@ -1,0 +1,100 @@
+#include "platform/text_file.h"
+
+#include "platform/dos.h"
+#include "platform/process.h"
+
+namespace {
+
+// Places named in the run-time error line: segment 0002 is this file's.
+constexpr uint32_t kSiteCreate = 0x00020001;
+constexpr uint32_t kSiteReopen = 0x00020002;
+constexpr uint32_t kSiteLine = 0x00020003;
+constexpr uint32_t kSiteClose = 0x00020004;
+
+void Flush(TextFile& text) {
+  if (text.pending != 0 && text.lineError == 0) {
+    text.lineError = FileWrite(text.file, text.buffer, text.pending);
+  }
+  text.pending = 0;
+}
+
+void Check(uint16_t code, uint32_t site) {
+  if (code != 0) RuntimeError(code, site);
+}
+
+}  // namespace
+
+void TextFileAssign(TextFile& text, const Text& name) {
+  FileAssign(text.file, name);
+  text.lineError = 0;
+  text.pending = 0;
+}
+
+void TextFileCreate(TextFile& text) {
+  if (text.file.state == FileOpen) FileClose(text.file);
+  uint16_t code = DosPathNotFound;
+  uint16_t handle = 0;
+  if (!text.file.nameTooLong) code = DosCreate(text.file.name, handle);
+  if (code == 0) {
+    text.file.handle = handle;
+    text.file.state = FileOpen;
+  }
+  Check(code, kSiteCreate);
+}
+
+void TextFileReopenForAppend(TextFile& text) {
+  if (text.file.state == FileOpen) FileClose(text.file);
+  uint16_t code = DosPathNotFound;
+  uint16_t handle = 0;
+  if (!text.file.nameTooLong) code = DosOpen(text.file.name, OpenReadWriteCompat, handle);
+  if (code == 0) {
+    text.file.handle = handle;
+    text.file.state = FileOpen;
+    int32_t end = 0;
+    code = DosSeek(handle, 0, SeekFromEnd, end);
+  }
+  Check(code, kSiteReopen);
+}
+
+void TextFilePutBytes(TextFile& text, const uint8_t* bytes, uint16_t count) {
+  if (text.file.state != FileOpen && text.lineError == 0) text.lineError = ErrNotOpen;
+  while (count-- != 0 && text.lineError == 0) {
+    if (text.pending == sizeof text.buffer) Flush(text);
+    text.buffer[text.pending++] = *bytes++;
+  }
+}
+
+void TextFilePut(TextFile& text, const char* zeroTerminated) {
+  uint16_t count = 0;
+  while (zeroTerminated[count] != 0) ++count;
+  TextFilePutBytes(text, reinterpret_cast<const uint8_t*>(zeroTerminated), count);
+}
+
+void TextFilePutRepeated(TextFile& text, uint8_t byte, uint16_t count) {
+  while (count-- != 0) TextFilePutBytes(text, &byte, 1);
+}
+
+void TextFilePutNumber(TextFile& text, int32_t value, uint8_t width) {
+  Text digits;
+  TextClear(digits);
+  TextAppendNumber(digits, value);
+  if (digits.length < width) TextFilePutRepeated(text, ' ', uint16_t(width - digits.length));
+  TextFilePutBytes(text, digits.bytes, digits.length);
+}
+
+void TextFileEndLine(TextFile& text) {
+  static const uint8_t kLineEnd[2] = {0x0D, 0x0A};
+  TextFilePutBytes(text, kLineEnd, 2);
+  Flush(text);
+  uint16_t code = text.lineError;
+  text.lineError = 0;
+  Check(code, kSiteLine);
+}
+
+void TextFileClose(TextFile& text) {
+  Flush(text);
+  uint16_t code = text.lineError;
+  text.lineError = 0;
+  if (code == 0) code = FileClose(text.file);
+  Check(code, kSiteClose);
+}

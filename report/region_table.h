@@ -1,0 +1,16 @@
+// The 62 regions a location can name, and the counters of the count.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/text.h"
+
+// Counts are 32 bits wide: a count of users never wraps to a negative number.
+void ResetRegionCounters();
+// Adds one to exactly one counter: the first region whose match string equals
+// the LocationToken, else UNLISTED for an empty token, else UNKNOWN.
+void ClassifyToken();
+// The counter of a two-letter region code of the table ("IL", "PQ", "MX").
+int32_t RegionCount(const char* code);
+int32_t UnknownCount();
+int32_t UnlistedCount();

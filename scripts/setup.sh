@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs the Debian packages that building and testing quorvex need, when any is missing.
+set -eu
+
+packages="cmake g++ g++-multilib libgtest-dev libbenchmark-dev dosbox"
+
+missing=""
+for package in $packages; do
+  dpkg -s "$package" >/dev/null 2>&1 || missing="$missing $package"
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=""
+elif command -v sudo >/dev/null 2>&1; then
+  sudo="sudo"
+else
+  echo "quorvex needs these Debian packages; install them as root:" >&2
+  echo "  apt-get install -y$missing" >&2
+  exit 1
+fi
+echo "installing:$missing"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing >/dev/null

@@ -1,0 +1,30 @@
+// A fresh directory under the system's temporary directory, removed with its
+// contents when the object goes.
+#pragma once
+
+#include <string>
+#include <vector>
+#include <cstdint>
+
+namespace kit {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // relative names may contain '/', whose directories are made as needed
+  std::string Write(const std::string& relative, const std::vector<uint8_t>& bytes) const;
+  std::string Write(const std::string& relative, const std::string& text) const;
+  std::vector<uint8_t> Read(const std::string& relative) const;
+  bool Exists(const std::string& relative) const;
+  std::string MakeDir(const std::string& relative) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace kit
