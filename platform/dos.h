@@ -43,10 +43,12 @@ uint16_t DosOpen(const char* name, uint8_t mode, uint16_t& handle);             
 uint16_t DosClose(uint16_t handle);                                                // 3Eh
 uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done);   // 3Fh
 uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t& done);  // 40h
+// From the start, the offset is unsigned as in DOS's CX:DX: a negative one lands near 4 GB.
 uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& position);   // 42h
 // 5Ch: unlock false locks the region, true unlocks it.
 uint16_t DosLockRegion(uint16_t handle, bool unlock, uint32_t offset, uint32_t length);
-// 4Eh with the program's own transfer area; size is the found file's size.
+// 4Eh with the program's own transfer area, for one exact name (no wildcards);
+// size is the found file's size. No match: 18, or 3 when the directory is missing.
 uint16_t DosFindFirst(const char* mask, uint8_t attributes, int32_t& size);
 
 void DosVersion(uint8_t& major, uint8_t& minor);                      // 30h

@@ -14,7 +14,7 @@ struct WordStore {
   uint32_t words;
 };
 
-// False when the memory cannot be had; the store is then empty.
+// Every word starts at 0. False when the memory cannot be had; the store is then empty.
 bool WordStoreCreate(WordStore& store, uint32_t words);
 uint32_t WordStoreGet(const WordStore& store, uint32_t index);
 void WordStorePut(WordStore& store, uint32_t index, uint32_t value);
