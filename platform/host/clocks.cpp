@@ -1,0 +1,65 @@
+// DOS date and time and the BIOS tick count, all from the host's real-time clock.
+#include <time.h>
+
+#include "platform/bios.h"
+#include "platform/dos.h"
+
+namespace {
+
+constexpr uint64_t kPitHertz = 1193180;
+constexpr uint64_t kPitDivisor = 65536;
+constexpr uint32_t kLastTickOfDay = 0x1800AF;
+
+struct Now {
+  struct tm local;
+  long nanoseconds;
+};
+
+Now ReadClock() {
+  struct timespec real;
+  clock_gettime(CLOCK_REALTIME, &real);
+  Now now;
+  localtime_r(&real.tv_sec, &now.local);
+  now.nanoseconds = real.tv_nsec;
+  return now;
+}
+
+// Ticks since local midnight at the PC timer's 1193180/65536 per second.
+uint32_t TicksSinceMidnight() {
+  Now now = ReadClock();
+  uint64_t seconds = uint64_t(now.local.tm_hour) * 3600 + uint64_t(now.local.tm_min) * 60 + uint64_t(now.local.tm_sec);
+  uint64_t timerCycles = seconds * kPitHertz + uint64_t(now.nanoseconds) * kPitHertz / 1000000000;
+  uint64_t ticks = timerCycles / kPitDivisor;
+  // A leap second must not run the count past the day's last tick.
+  return ticks > kLastTickOfDay ? kLastTickOfDay : uint32_t(ticks);
+}
+
+bool IsLeapYear(uint16_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+}  // namespace
+
+void DosGetDate(uint16_t& year, uint8_t& month, uint8_t& day) {
+  Now now = ReadClock();
+  year = uint16_t(now.local.tm_year + 1900);
+  month = uint8_t(now.local.tm_mon + 1);
+  day = uint8_t(now.local.tm_mday);
+}
+
+// Checks the date as DOS does but never sets the host's clock: the host keeps
+// its own date, and it moves on at midnight by itself.
+uint8_t DosSetDate(uint16_t year, uint8_t month, uint8_t day) {
+  static const uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1) return 0xFF;
+  uint8_t last = uint8_t(kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0));
+  return day > last ? 0xFF : 0x00;
+}
+
+uint8_t DosTimeHundredths() { return uint8_t(ReadClock().nanoseconds / 10000000); }
+
+// The host's date moves on by itself, so no midnight is ever reported.
+uint8_t BiosTimeOfDay(uint32_t& ticks) {
+  ticks = TicksSinceMidnight();
+  return 0;
+}
+
+uint32_t BiosTickCounter() { return TicksSinceMidnight(); }

@@ -1,0 +1,149 @@
+// File handles as DOS keeps them: create, open, close, read, write, seek.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/host/dos_paths.h"
+#include "platform/host/errno_map.h"
+#include "platform/host/open_files.h"
+#include "platform/host/region_locks.h"
+
+namespace {
+
+constexpr uint16_t kInvalidAccessCode = 12;
+constexpr uint16_t kWriteProtected = CriticalErrorBase + 0x00;
+constexpr uint64_t kDosFileLimit = uint64_t(1) << 32;
+
+// The DOS read-only attribute is the missing owner-write bit, checked here
+// because root may write any file whatever its mode says.
+bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
+
+int OpenRetrying(const std::string& path, int flags) {
+  int fd;
+  do fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// An existing entry that DOS would refuse to open for the asked access.
+uint16_t CheckOpenable(const std::string& path, bool forWriting) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return DosErrorFromErrno(errno);
+  if (S_ISDIR(info.st_mode)) return DosAccessDenied;
+  if (forWriting && IsReadOnly(info)) return DosAccessDenied;
+  return 0;
+}
+
+}  // namespace
+
+uint16_t DosCreate(const char* name, uint16_t& handle) {
+  std::string path;
+  uint16_t code = ResolveDosPath(name, path);
+  // An existing file of that name in any case is the one replaced, under its own spelling.
+  if (code == 0) code = CheckOpenable(path, true);
+  else if (code == DosFileNotFound) code = 0;
+  if (code != 0) return code;
+  int fd = OpenRetrying(path, O_RDWR | O_CREAT | O_TRUNC);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  return AddOpenFile(fd, 2, false, handle);
+}
+
+uint16_t DosOpen(const char* name, uint8_t mode, uint16_t& handle) {
+  // The sharing bits are accepted and not emulated; region locks carry the sharing.
+  uint8_t access = mode & 0x07;
+  if (access > 2) return kInvalidAccessCode;
+  std::string path;
+  uint16_t code = ResolveDosPath(name, path);
+  if (code == 0) code = CheckOpenable(path, access != 0);
+  if (code != 0) return code;
+  static const int kFlags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
+  int fd = OpenRetrying(path, kFlags[access]);
+  bool writeProtected = false;
+  // DOS opens a file on a write-protected disk and refuses only the writes.
+  if (fd < 0 && errno == EROFS) {
+    fd = OpenRetrying(path, O_RDONLY);
+    writeProtected = true;
+  }
+  if (fd < 0) return DosErrorFromErrno(errno);
+  return AddOpenFile(fd, access, writeProtected, handle);
+}
+
+uint16_t DosClose(uint16_t handle) {
+  OpenFile* file = FindOpenFile(handle);
+  if (file == nullptr) return DosInvalidHandle;
+  ReleaseLocks(*file);
+  int fd = file->fd;
+  RemoveOpenFile(handle);
+  // The descriptor is gone even when close reports EINTR, so it is never retried.
+  if (close(fd) != 0 && errno != EINTR) return DosErrorFromErrno(errno);
+  return 0;
+}
+
+uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) {
+  done = 0;
+  OpenFile* file = FindOpenFile(handle);
+  if (file == nullptr) return DosInvalidHandle;
+  if (!file->CanRead()) return DosAccessDenied;
+  uint16_t code = CheckTransferRange(*file, {file->position, uint64_t(file->position) + count});
+  if (code != 0) return code;
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  while (done < count) {
+    ssize_t got = pread(file->fd, bytes + done, count - done, off_t(file->position) + done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return DosErrorFromErrno(errno);
+    if (got == 0) break;  // the end of the file
+    done = uint16_t(done + got);
+  }
+  file->position += done;
+  return 0;
+}
+
+uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t& done) {
+  done = 0;
+  OpenFile* file = FindOpenFile(handle);
+  if (file == nullptr) return DosInvalidHandle;
+  if (!file->CanWrite()) return DosAccessDenied;
+  if (file->writeProtected) return kWriteProtected;
+  // DOS would cut or extend the file at the pointer for a count of 0; the
+  // program never means that, so nothing is done.
+  if (count == 0) return 0;
+  ByteRange range{file->position, uint64_t(file->position) + count};
+  if (range.end > kDosFileLimit) return DosAccessDenied;
+  uint16_t code = CheckTransferRange(*file, range);
+  if (code != 0) return code;
+  auto* bytes = static_cast<const uint8_t*>(buffer);
+  while (done < count) {
+    ssize_t put = pwrite(file->fd, bytes + done, count - done, off_t(file->position) + done);
+    if (put < 0 && errno == EINTR) continue;
+    // A full disk stores fewer bytes; the caller sees the short count.
+    if (put < 0 && (errno == ENOSPC || errno == EDQUOT)) break;
+    if (put < 0) return DosErrorFromErrno(errno);
+    if (put == 0) break;
+    done = uint16_t(done + put);
+  }
+  file->position += done;
+  return 0;
+}
+
+uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& position) {
+  OpenFile* file = FindOpenFile(handle);
+  if (file == nullptr) return DosInvalidHandle;
+  // The DOS file pointer is 32 bits wide and wraps; an offset from the start is unsigned.
+  uint32_t base = 0;
+  if (origin == SeekFromCurrent) {
+    base = file->position;
+  } else if (origin == SeekFromEnd) {
+    struct stat info;
+    if (fstat(file->fd, &info) != 0) return DosErrorFromErrno(errno);
+    base = uint32_t(info.st_size);
+  } else if (origin != SeekFromStart) {
+    return DosInvalidFunction;
+  }
+  file->position = base + uint32_t(offset);
+  position = int32_t(file->position);
+  return 0;
+}

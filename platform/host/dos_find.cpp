@@ -1,0 +1,23 @@
+// Find-first for one exact name, the way the program looks for its files.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/host/dos_paths.h"
+#include "platform/host/errno_map.h"
+
+// Linux has no hidden or system files, so every mask the program uses finds
+// the regular files and never a directory.
+uint16_t DosFindFirst(const char* mask, uint8_t /*attributes*/, int32_t& size) {
+  std::string path;
+  uint16_t code = ResolveDosPath(mask, path);
+  if (code == DosFileNotFound) return DosNoMoreFiles;
+  if (code != 0) return code;
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return errno == ENOENT ? uint16_t(DosNoMoreFiles) : DosErrorFromErrno(errno);
+  if (!S_ISREG(info.st_mode)) return DosNoMoreFiles;
+  size = int32_t(uint32_t(info.st_size));
+  return 0;
+}

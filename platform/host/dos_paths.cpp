@@ -1,0 +1,106 @@
+#include "platform/host/dos_paths.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <optional>
+#include <string_view>
+
+#include "platform/dos.h"
+#include "platform/host/errno_map.h"
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
+std::string Join(const std::string& directory, std::string_view name) {
+  std::string joined = directory;
+  if (joined.empty() || joined.back() != '/') joined += '/';
+  joined += name;
+  return joined;
+}
+
+// The on-disk spelling of name in directory when only its case differs. Of
+// several such names the first in byte order wins, so the choice never
+// depends on the order the directory happens to list them in.
+uint16_t FindCaseVariant(const std::string& directory, std::string_view name,
+                         std::optional<std::string>& found) {
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) {
+    return errno == ENOENT || errno == ENOTDIR ? uint16_t(DosPathNotFound) : DosErrorFromErrno(errno);
+  }
+  while (dirent* entry = readdir(listing)) {
+    std::string_view candidate(entry->d_name);
+    if (EqualIgnoringAsciiCase(candidate, name) && (!found || candidate < *found)) {
+      found = std::string(candidate);
+    }
+  }
+  closedir(listing);
+  return 0;
+}
+
+// Where the path starts on the host, and what of it is left to look up.
+uint16_t StartingDirectory(std::string_view& rest, std::string& start) {
+  if (rest.size() >= 2 && rest[1] == ':') {
+    char drive = AsciiUpper(rest[0]);
+    if (drive < 'A' || drive > 'Z') return DosPathNotFound;
+    char variable[] = "QUORVEX_DRIVE_?";
+    variable[sizeof variable - 2] = drive;
+    const char* root = getenv(variable);
+    if (root == nullptr || *root == 0) return DosPathNotFound;
+    start = root;
+    rest.remove_prefix(2);
+  } else if (!rest.empty() && IsSeparator(rest[0])) {
+    start = "/";
+  } else {
+    start = ".";
+  }
+  return 0;
+}
+
+}  // namespace
+
+uint16_t ResolveDosPath(const char* dosPath, std::string& hostPath) {
+  std::string_view rest(dosPath);
+  uint16_t code = StartingDirectory(rest, hostPath);
+  if (code != 0) return code;
+
+  while (true) {
+    while (!rest.empty() && IsSeparator(rest.front())) rest.remove_prefix(1);
+    if (rest.empty()) return 0;
+    size_t end = 0;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    std::string_view name = rest.substr(0, end);
+    rest.remove_prefix(end);
+    bool last = rest.find_first_not_of("\\/") == std::string_view::npos;
+
+    std::string exact = Join(hostPath, name);
+    struct stat info;
+    if (stat(exact.c_str(), &info) != 0) {
+      if (errno != ENOENT) return DosErrorFromErrno(errno);
+      std::optional<std::string> variant;
+      code = FindCaseVariant(hostPath, name, variant);
+      if (code != 0) return code;
+      if (!variant) {
+        hostPath = exact;
+        return last ? DosFileNotFound : DosPathNotFound;
+      }
+      exact = Join(hostPath, *variant);
+      if (!last && stat(exact.c_str(), &info) != 0) return DosPathNotFound;
+    }
+    if (!last && !S_ISDIR(info.st_mode)) return DosPathNotFound;
+    hostPath = exact;
+  }
+}

@@ -1,0 +1,42 @@
+#include "platform/host/errno_map.h"
+
+#include <cerrno>
+
+#include "platform/dos.h"
+
+namespace {
+constexpr uint16_t kFileExists = 80;
+constexpr uint16_t kWriteProtected = CriticalErrorBase + 0x00;
+constexpr uint16_t kGeneralFailure = CriticalErrorBase + 0x0C;
+}  // namespace
+
+uint16_t DosErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return DosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return DosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return DosTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EFBIG:  // beyond what a DOS file can hold
+      return DosAccessDenied;
+    case EBADF:
+      return DosInvalidHandle;
+    case EAGAIN:
+      return DosLockViolation;
+    case ENOLCK:
+      return DosSharingBufferOverflow;
+    case EEXIST:
+      return kFileExists;
+    case EROFS:
+      return kWriteProtected;
+    default:  // EIO and anything DOS has no word for
+      return kGeneralFailure;
+  }
+}

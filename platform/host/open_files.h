@@ -1,0 +1,38 @@
+// The files the program has open, by DOS handle, with what DOS keeps for
+// each: its access, its file pointer and the regions it has locked.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+// Bytes [start, end) of a file; DOS regions can reach past 4 GB.
+struct ByteRange {
+  uint64_t start;
+  uint64_t end;
+  bool Overlaps(const ByteRange& other) const { return start < other.end && other.start < end; }
+};
+
+struct OpenFile {
+  int fd;
+  uint8_t access;       // open mode bits 0-2: 0 read, 1 write, 2 read/write
+  bool writeProtected;  // wanted writing on a read-only file system: writes fail with 150
+  dev_t device;         // which file it is, to find other handles on it
+  ino_t inode;
+  uint32_t position;    // the DOS file pointer
+  std::vector<ByteRange> locks;
+
+  bool CanRead() const { return access != 1; }
+  bool CanWrite() const { return access != 0; }
+  bool SameFile(const OpenFile& other) const { return device == other.device && inode == other.inode; }
+};
+
+// Takes over fd (closing it when no handle number is free) and gives the file
+// its handle. Result: 0, or a DOS error number.
+uint16_t AddOpenFile(int fd, uint8_t access, bool writeProtected, uint16_t& handle);
+// nullptr for a handle the program does not hold.
+OpenFile* FindOpenFile(uint16_t handle);
+void RemoveOpenFile(uint16_t handle);
+const std::map<uint16_t, OpenFile>& OpenFiles();

@@ -1,0 +1,15 @@
+// DOS region locks: exclusive, per handle and mandatory. The table kept with
+// each open file is the authority (Linux locks merge, forgive any unlock and
+// are only advisory); every lock is mirrored as an open-file-description lock
+// so that other processes see ours and we see theirs.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host/open_files.h"
+
+// 0 when a transfer through file may touch bytes range: no other handle of
+// this process and no other process has locked any of them; otherwise 33.
+uint16_t CheckTransferRange(const OpenFile& file, const ByteRange& range);
+// Drops every lock the handle holds, here and in the kernel.
+void ReleaseLocks(OpenFile& file);
