@@ -1,0 +1,111 @@
+#include "platform/screen.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/process.h"
+#include "tests/kit/run_program.h"
+
+namespace {
+
+const uint8_t kLine[] = {'R', 'E', 'A', 'D', 'Y', 0xBA};
+
+void DrawOneScreen() {
+  ScreenStartup();
+  ScreenClear();
+  ScreenWriteLine(kLine, sizeof kLine);
+  ScreenNormalCursor();
+}
+
+TEST(Screen, WithoutATerminalLinesGoToStandardErrorOnly) {
+  kit::ProgramRun run = kit::RunInNewSession([] {
+    DrawOneScreen();
+    return 0;
+  });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "READY\xBA\n");
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(Screen, OnATerminalLinesAreDrawnAsDosWould) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  std::string terminal = ptsname(master);
+
+  kit::ProgramRun run = kit::RunInNewSession([&] {
+    // A session leader's first terminal becomes its controlling terminal.
+    int slave = open(terminal.c_str(), O_RDWR);
+    struct termios raw;
+    if (slave < 0 || tcgetattr(slave, &raw) != 0) return 2;
+    cfmakeraw(&raw);
+    if (tcsetattr(slave, TCSANOW, &raw) != 0) return 2;
+    DrawOneScreen();
+    return 0;
+  });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  std::string shown;
+  char buffer[256];
+  ssize_t got;
+  while ((got = read(master, buffer, sizeof buffer)) > 0) shown.append(buffer, size_t(got));
+  close(master);
+  EXPECT_EQ(shown, "\x1b[H\x1b[2JREADY\xBA\r\n\x1b[?25h");
+}
+
+// Runs after the screen kit's own hook, which was registered later.
+void CheckInterruptRestored() {
+  struct sigaction current;
+  sigaction(SIGINT, nullptr, &current);
+  _exit(current.sa_handler == SIG_DFL ? 0 : 3);
+}
+
+TEST(Screen, CtrlCIsABreakTakenOnceAndEndsTheRunAtTheNextLine) {
+  kit::ProgramRun flag = kit::RunInNewSession([] {
+    signal(SIGINT, SIG_DFL);
+    ScreenStartup();
+    if (ScreenTakeBreak()) return 1;
+    raise(SIGINT);
+    if (!ScreenTakeBreak()) return 2;
+    return ScreenTakeBreak() ? 3 : 0;
+  });
+  EXPECT_EQ(flag.exitCode, 0);
+
+  kit::ProgramRun ignored = kit::RunInNewSession([] {
+    signal(SIGINT, SIG_IGN);  // started in the background
+    ScreenStartup();
+    raise(SIGINT);
+    return ScreenTakeBreak() ? 1 : 0;
+  });
+  EXPECT_EQ(ignored.exitCode, 0);
+
+  kit::ProgramRun run = kit::RunInNewSession([] {
+    signal(SIGINT, SIG_DFL);
+    PlatformStartup();
+    ScreenStartup();
+    raise(SIGINT);
+    ConsoleLine("working");
+    return 1;
+  });
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(run.err, "working\n^C\n");
+
+  kit::ProgramRun restored = kit::RunInNewSession([]() -> int {
+    signal(SIGINT, SIG_DFL);
+    PlatformStartup();
+    AddExitHook(CheckInterruptRestored);
+    ScreenStartup();
+    Halt(0);
+  });
+  EXPECT_EQ(restored.exitCode, 0);
+}
+
+}  // namespace
