@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,28 +15,37 @@ namespace sim {
 
 using Bytes = std::vector<uint8_t>;
 
+struct State;
+
 // One service call as the program made it. Handle-based calls carry the
 // file's path, so a log reads without handle numbers.
 struct Event {
-  std::string call;   // "open", "create", "close", "read", "write", "seek", "lock", "unlock",
+  std::string call{};   // "open", "create", "close", "read", "write", "seek", "lock", "unlock",
                       // "findfirst", "version", "getdate", "setdate", "time", "biostime",
                       // "ticks", "probe-desqview", "probe-win-enhanced", "probe-win-standard",
                       // "probe-doubledos", "doubledos-invisible", "release-desqview",
                       // "release-doubledos", "release-windows", "idle", "sti", "heap-alloc",
-                      // "heap-free", "wordstore", "env", "tail", "stdout", "exit",
-                      // "screen-start", "screen-line", "screen-clear", "delay", "cursor"
-  std::string path;   // upper-cased full DOS path, or "" when the call has none
-  int64_t position = 0;  // seek target, lock offset, read/write position
-  int64_t count = 0;     // bytes asked, lock length, delay milliseconds, ...
-  uint32_t result = 0;   // the call's error number or answer
+                      // "heap-free", "wordstore", "wordstore-release", "env", "tail",
+                      // "stdout", "exit", "screen-start", "screen-restore" (the exit
+                      // hook), "screen-line", "screen-clear", "delay", "cursor", "break"
+                      // (the screen kit handing over a Ctrl-Break)
+  std::string path{};   // upper-cased full DOS path, or "" when the call has none;
+                      // the variable's name for "env"
+  int64_t position = 0;  // seek target, lock offset, read/write position, BIOS ticks
+  int64_t count = 0;     // bytes asked, lock length, delay milliseconds, open mode,
+                         // seek origin, find-first mask, date as yyyymmdd, ...
+  uint32_t result = 0;   // the call's error number or answer (version: major * 256 + minor;
+                         // heap-alloc, wordstore: 0 or 8 when refused; env: 1 when set)
+  int64_t done = 0;      // bytes moved by a read or write, size found by find-first
+  std::string text{};      // a console line, standard output, the command tail, env's value
   std::string ToString() const;  // e.g. "read C:\BBS\USER.SL2 @268 +256 -> 0"
 };
 
 // What a test asks to go wrong: the n-th call (1-based) of a kind on a path,
 // once or from then on. An empty path matches every file.
 struct Fault {
-  std::string call;  // as in Event::call
-  std::string path;
+  std::string call{};  // as in Event::call
+  std::string path{};
   int nth = 1;
   bool persistent = false;  // the n-th call and every later one
   uint16_t code = 0;        // the error number to return; 0 with shortBy for short transfers
@@ -53,6 +63,11 @@ using Transcript = std::vector<std::string>;
 
 class Machine {
  public:
+  Machine();
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
   // --- file system (paths are DOS paths; case does not matter; '/' works as '\')
   void AddDirectory(const std::string& path);  // parents are made too; "D:\" adds a drive
   void AddFile(const std::string& path, const Bytes& bytes, uint8_t attributes = 0);
@@ -115,7 +130,13 @@ class Machine {
   std::vector<std::string> ConsoleLines() const;  // lines only
   const std::string& StandardOutput() const;
   int OpenHandles() const;
-  int LocksHeld() const;  // by the program
+  int LocksHeld() const;   // by the program
+  int HeapBlocks() const;  // heap blocks and word stores the program holds
+
+ private:
+  friend State& CurrentState();
+  friend Machine& Reset();
+  std::unique_ptr<State> state_;
 };
 
 // The one machine the backend functions act on. Reset gives a fresh machine.

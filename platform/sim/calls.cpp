@@ -1,0 +1,47 @@
+// Every service call passes here: the test's actions run, the faults it
+// injected are matched, and the call goes into the log.
+#include "platform/sim/state.h"
+
+namespace sim {
+
+namespace {
+
+bool Matches(const std::string& call, const std::string& path, const Event& event) {
+  return call == event.call && (path.empty() || path == event.path);
+}
+
+// The n-th matching call, or with persistent the n-th and every later one.
+bool Hits(int seen, int nth, bool persistent) { return seen == nth || (persistent && seen > nth); }
+
+}  // namespace
+
+Injected Begin(const Event& call, bool failable) {
+  State& state = CurrentState();
+  // Actions may add more actions; index, not iterate.
+  for (size_t i = 0; i < state.actions.size(); ++i) {
+    CallAction& action = state.actions[i];
+    if (Matches(action.call, action.path, call) && ++action.seen == action.nth) {
+      std::function<void()> run = action.action;
+      run();
+    }
+  }
+  Injected injected;
+  if (!failable) return injected;
+  ++state.failableCalls;
+  for (PendingFault& pending : state.faults) {
+    const Fault& fault = pending.fault;
+    if (!Matches(fault.call, fault.path, call)) continue;
+    if (Hits(++pending.seen, fault.nth, fault.persistent) && injected.code == 0 && injected.shortBy == 0) {
+      injected = {fault.code, fault.shortBy};
+    }
+  }
+  const auto& countdown = state.countdown;
+  if (countdown && injected.code == 0 && Hits(state.failableCalls, countdown->nth, countdown->persistent)) {
+    injected = {countdown->code, 0};
+  }
+  return injected;
+}
+
+void End(const Event& call) { CurrentState().log.push_back(call); }
+
+}  // namespace sim

@@ -1,0 +1,194 @@
+// The test's side of the simulated machine: setting it up, running the
+// program on it and reading what happened.
+#include <stdexcept>
+
+#include "platform/sim/state.h"
+
+namespace sim {
+
+namespace {
+
+Machine& TheMachine() {
+  static Machine machine;
+  return machine;
+}
+
+Node& ExistingFile(State& state, const std::string& path) {
+  Lookup found = Find(state, path);
+  if (found.node == nullptr || found.node->directory) Misuse("no such file: " + found.name.ToString());
+  return *found.node;
+}
+
+}  // namespace
+
+State::State() { drives['C']; }
+
+State& CurrentState() { return *TheMachine().state_; }
+
+Machine& Current() { return TheMachine(); }
+
+Machine& Reset() {
+  TheMachine().state_ = std::make_unique<State>();
+  return TheMachine();
+}
+
+void Misuse(const std::string& what) { throw std::logic_error("simulated machine: " + what); }
+
+Machine::Machine() : state_(std::make_unique<State>()) {}
+Machine::~Machine() = default;
+
+void Machine::AddDirectory(const std::string& path) {
+  PathName name = ParsePath(*state_, path);
+  MakeDirectories(*state_, name, name.components.size());
+}
+
+void Machine::AddFile(const std::string& path, const Bytes& bytes, uint8_t attributes) {
+  PathName name = ParsePath(*state_, path);
+  if (name.components.empty()) Misuse("not a file name: " + path);
+  Node& directory = MakeDirectories(*state_, name, name.components.size() - 1);
+  auto& node = directory.children[name.components.back()];
+  if (!node) node = std::make_unique<Node>();
+  if (node->directory) Misuse("a directory: " + name.ToString());
+  // Replaced in place: handles open on it see the new bytes.
+  node->bytes = bytes;
+  node->attributes = attributes;
+}
+
+std::optional<Bytes> Machine::FileBytes(const std::string& path) const {
+  Lookup found = Find(*state_, path);
+  if (found.node == nullptr || found.node->directory) return std::nullopt;
+  return found.node->bytes;
+}
+
+void Machine::SetCurrentDirectory(const std::string& path) {
+  PathName name = ParsePath(*state_, path);
+  MakeDirectories(*state_, name, name.components.size());
+  state_->currentDrive = name.drive;
+  state_->drives[name.drive].currentDirectory = name.components;
+}
+
+void Machine::GrowFileElsewhere(const std::string& path, const Bytes& tail) {
+  Node& file = ExistingFile(*state_, path);
+  file.bytes.insert(file.bytes.end(), tail.begin(), tail.end());
+}
+
+void Machine::SetWriteProtected(char drive, bool on) { state_->drives[Upper(drive)].writeProtected = on; }
+
+void Machine::SetDiskFree(char drive, int64_t bytes) { state_->drives[Upper(drive)].diskFree = bytes; }
+
+void Machine::SetShareLoaded(bool on) { state_->shareLoaded = on; }
+
+void Machine::LockElsewhere(const std::string& path, uint32_t offset, uint32_t length) {
+  state_->locks[&ExistingFile(*state_, path)].push_back({0, offset, length});
+}
+
+void Machine::UnlockElsewhere(const std::string& path, uint32_t offset, uint32_t length) {
+  auto& locks = state_->locks[&ExistingFile(*state_, path)];
+  for (auto lock = locks.begin(); lock != locks.end(); ++lock) {
+    if (lock->owner == 0 && lock->offset == offset && lock->length == length) {
+      locks.erase(lock);
+      return;
+    }
+  }
+  Misuse("no such lock elsewhere on " + path);
+}
+
+void Machine::Inject(const Fault& fault) {
+  Fault canonical = fault;
+  if (!fault.path.empty()) canonical.path = ParsePath(*state_, fault.path).ToString();
+  state_->faults.push_back({.fault = canonical});
+}
+
+void Machine::FailNthCall(int n, uint16_t code, bool persistent) { state_->countdown = Countdown{n, code, persistent}; }
+
+int Machine::FailableCallsSoFar() const { return state_->failableCalls; }
+
+void Machine::OnCall(const std::string& call, const std::string& path, int nth, std::function<void()> action) {
+  std::string canonical = path.empty() ? "" : ParsePath(*state_, path).ToString();
+  state_->actions.push_back({call, canonical, nth, 0, std::move(action)});
+}
+
+void Machine::SetDosVersion(uint8_t major, uint8_t minor) {
+  state_->dosMajor = major;
+  state_->dosMinor = minor;
+}
+
+void Machine::SetDate(uint16_t year, uint8_t month, uint8_t day) {
+  state_->date = std::chrono::year_month_day{std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};
+}
+
+void Machine::GetDate(uint16_t& year, uint8_t& month, uint8_t& day) const {
+  year = uint16_t(int(state_->date.year()));
+  month = uint8_t(unsigned(state_->date.month()));
+  day = uint8_t(unsigned(state_->date.day()));
+}
+
+void Machine::SetTicks(uint32_t ticksSinceMidnight) { state_->quarterTicks = uint64_t(ticksSinceMidnight % kTicksPerDay) * 4; }
+
+uint32_t Machine::Ticks() const { return uint32_t(state_->quarterTicks / 4); }
+
+void Machine::ScriptBiosTime(std::vector<std::pair<uint32_t, uint8_t>> ticksAndMidnightFlags) {
+  state_->biosTimeScript = std::move(ticksAndMidnightFlags);
+}
+
+void Machine::ScriptHundredths(std::vector<uint8_t> hundredths) { state_->hundredthsScript = std::move(hundredths); }
+
+void Machine::ScriptTickCounter(std::vector<uint32_t> counts) { state_->tickCounterScript = std::move(counts); }
+
+void Machine::SetDesqviewAnswer(uint8_t al) { state_->desqviewAnswer = al; }
+void Machine::SetWindowsEnhancedAnswer(uint8_t al) { state_->windowsEnhancedAnswer = al; }
+void Machine::SetWindowsStandardAnswer(uint16_t ax) { state_->windowsStandardAnswer = ax; }
+void Machine::SetDoubleDosAnswer(uint8_t al) { state_->doubleDosAnswer = al; }
+void Machine::ScriptReleaseAnswers(std::vector<uint8_t> answers) { state_->releaseAnswers = std::move(answers); }
+void Machine::SetHeapLimit(uint32_t bytes) { state_->heapLimit = bytes; }
+void Machine::SetWordStoreLimit(uint32_t words) { state_->wordStoreLimit = words; }
+
+void Machine::SetCommandTail(const std::string& tail) { state_->commandTail = tail; }
+
+void Machine::SetEnvironment(const std::string& name, const std::string& value) {
+  // SET stores names in capitals.
+  std::string upper;
+  for (char c : name) upper += Upper(c);
+  state_->environment[upper] = value;
+}
+
+void Machine::PressBreak() { state_->breakPressed = true; }
+
+Outcome Machine::Run(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ProgramEnd& end) {
+    return {true, end.code};
+  }
+  return {};
+}
+
+const std::vector<Event>& Machine::Log() const { return state_->log; }
+
+std::vector<Event> Machine::Calls(const std::string& call, const std::string& path) const {
+  std::string canonical = path.empty() ? "" : ParsePath(*state_, path).ToString();
+  std::vector<Event> calls;
+  for (const Event& event : state_->log) {
+    // A variable's name ("env") is compared as given.
+    bool onPath = path.empty() || event.path == canonical || event.path == path;
+    if (event.call == call && onPath) calls.push_back(event);
+  }
+  return calls;
+}
+
+const Transcript& Machine::Console() const { return state_->console; }
+std::vector<std::string> Machine::ConsoleLines() const { return state_->consoleLines; }
+const std::string& Machine::StandardOutput() const { return state_->standardOutput; }
+int Machine::OpenHandles() const { return int(state_->handles.size()); }
+
+int Machine::LocksHeld() const {
+  int held = 0;
+  for (const auto& [file, locks] : state_->locks) {
+    for (const RegionLock& lock : locks) held += lock.owner != 0;
+  }
+  return held;
+}
+
+int Machine::HeapBlocks() const { return int(state_->heapBlocks.size() + state_->wordStores.size()); }
+
+}  // namespace sim

@@ -1,0 +1,51 @@
+// The multitasking hosts' calls: scripted answers, plain DOS by default. Every
+// release of the time slice moves the virtual clock on by one tick.
+#include <algorithm>
+
+#include "platform/multitasker_calls.h"
+#include "platform/sim/state.h"
+
+using namespace sim;
+
+namespace {
+
+constexpr uint64_t kReleaseCost = 4;  // quarter ticks
+constexpr uint8_t kReleaseNotSupported = 0x80;
+
+uint32_t Answer(const char* call, uint32_t answer) {
+  Event event{.call = call};
+  Begin(event, false);
+  event.result = answer;
+  End(event);
+  return answer;
+}
+
+void Release(const char* call, uint32_t answer = 0) {
+  Event event{.call = call};
+  Begin(event, false);
+  AdvanceClock(CurrentState(), kReleaseCost);
+  event.result = answer;
+  End(event);
+}
+
+}  // namespace
+
+uint8_t ProbeDesqview() { return uint8_t(Answer("probe-desqview", CurrentState().desqviewAnswer)); }
+uint8_t ProbeWindowsEnhanced() { return uint8_t(Answer("probe-win-enhanced", CurrentState().windowsEnhancedAnswer)); }
+uint16_t ProbeWindowsStandard() { return uint16_t(Answer("probe-win-standard", CurrentState().windowsStandardAnswer)); }
+uint8_t ProbeDoubleDos() { return uint8_t(Answer("probe-doubledos", CurrentState().doubleDosAnswer)); }
+void DoubleDosInvisibleCall() { Answer("doubledos-invisible", 0); }
+void ReleaseDesqview() { Release("release-desqview"); }
+void ReleaseDoubleDos() { Release("release-doubledos"); }
+void DosIdle() { Release("idle"); }
+void EnableInterrupts() { Answer("sti", 0); }
+
+uint8_t ReleaseWindows() {
+  State& state = CurrentState();
+  const auto& answers = state.releaseAnswers;
+  uint8_t answer = answers.empty() ? kReleaseNotSupported
+                                   : answers[std::min(state.releaseCalls, answers.size() - 1)];
+  ++state.releaseCalls;
+  Release("release-windows", answer);
+  return answer;
+}

@@ -1,0 +1,394 @@
+// The simulated machine's own DOS semantics, the ones the program's tests lean on.
+#include <gmock/gmock.h>
+
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "platform/multitasker_calls.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "tests/kit/sim_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr uint8_t kRead = 0x40;  // read access, deny none
+
+sim::Bytes Counting(size_t size) {
+  sim::Bytes bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i);
+  return bytes;
+}
+
+class SimMachineTest : public kit::SimTest {
+ protected:
+  uint16_t Open(const char* name, uint8_t mode = OpenReadWriteDenyNone) {
+    uint16_t handle = 0;
+    EXPECT_EQ(DosOpen(name, mode, handle), 0) << name;
+    return handle;
+  }
+  uint16_t OpenCode(const char* name, uint8_t mode = OpenReadWriteDenyNone) {
+    uint16_t handle = 0;
+    return DosOpen(name, mode, handle);
+  }
+  // Reads count bytes at position; returns the error number, done the bytes moved.
+  uint16_t ReadAt(uint16_t handle, uint32_t position, uint16_t count, uint16_t& done) {
+    int32_t reached = 0;
+    EXPECT_EQ(DosSeek(handle, int32_t(position), SeekFromStart, reached), 0);
+    buffer.assign(count, 0);
+    return DosRead(handle, buffer.data(), count, done);
+  }
+  uint16_t WriteAt(uint16_t handle, uint32_t position, const sim::Bytes& bytes, uint16_t& done) {
+    int32_t reached = 0;
+    EXPECT_EQ(DosSeek(handle, int32_t(position), SeekFromStart, reached), 0);
+    return DosWrite(handle, bytes.data(), uint16_t(bytes.size()), done);
+  }
+  sim::Bytes buffer;
+};
+
+TEST_F(SimMachineTest, PathsAreCaseInsensitiveAndResolveLikeDos) {
+  machine().AddFile("C:\\BBS\\DATA\\USER.SL2", Counting(10));
+  machine().AddFile("D:\\CONFIG.SL2", Counting(4));
+  machine().SetCurrentDirectory("C:\\BBS");
+  struct Case {
+    const char* name;
+    uint16_t code;
+  } cases[] = {
+      {"c:/bbs/data/user.sl2", 0}, {"DATA\\User.Sl2", 0}, {"\\BBS\\DATA\\USER.SL2", 0},
+      {"..\\BBS\\.\\DATA\\USER.SL2", 0}, {"D:CONFIG.SL2", 0}, {"D:\\config.sl2", 0},
+      {"DATA\\NODES.SL2", DosFileNotFound}, {"NODATA\\USER.SL2", DosPathNotFound},
+      {"E:\\CONFIG.SL2", DosPathNotFound}, {"DATA\\USER.SL2\\X", DosPathNotFound},
+      {"DATA", DosAccessDenied},
+  };
+  for (const Case& c : cases) {
+    uint16_t handle = 0;
+    EXPECT_EQ(DosOpen(c.name, OpenReadWriteDenyNone, handle), c.code) << c.name;
+    if (c.code == 0) DosClose(handle);
+  }
+  EXPECT_EQ(machine().OpenHandles(), 0);
+  // The log names the file in full and in capitals, with the open mode.
+  EXPECT_EQ(machine().Log().front().ToString(), "open C:\\BBS\\DATA\\USER.SL2 mode 42 -> 0");
+}
+
+TEST_F(SimMachineTest, OpenChecksAccessAttributesAndHandles) {
+  machine().AddFile("C:\\RO.DAT", Counting(4), AttrReadOnly);
+  EXPECT_EQ(OpenCode("C:\\RO.DAT"), DosAccessDenied);
+  EXPECT_EQ(OpenCode("C:\\RO.DAT", kRead), 0);
+  EXPECT_EQ(OpenCode("C:\\RO.DAT", 0x43), 12);  // access code 3
+  uint16_t handle = 0;
+  EXPECT_EQ(DosCreate("C:\\RO.DAT", handle), DosAccessDenied);
+  EXPECT_EQ(machine().FileBytes("C:\\RO.DAT"), Counting(4));
+
+  sim::Reset();
+  machine().AddFile("C:\\A.DAT", {});
+  std::vector<uint16_t> handles;
+  while (DosOpen("C:\\A.DAT", kRead, handle) == 0) handles.push_back(handle);
+  EXPECT_EQ(handles.front(), 5);
+  EXPECT_EQ(handles.size(), 15u);
+  EXPECT_EQ(DosOpen("C:\\A.DAT", kRead, handle), DosTooManyOpenFiles);
+  EXPECT_EQ(DosClose(handles[3]), 0);
+  EXPECT_EQ(DosClose(handles[3]), DosInvalidHandle);
+  EXPECT_EQ(Open("C:\\A.DAT", kRead), handles[3]);  // the lowest free handle
+}
+
+TEST_F(SimMachineTest, FindFirstMatchesByAttributeMask) {
+  machine().AddFile("C:\\PLAIN", Counting(6858));
+  machine().AddFile("C:\\RO", {}, AttrReadOnly | AttrArchive);
+  machine().AddFile("C:\\HIDDEN", {}, AttrHidden);
+  machine().AddFile("C:\\SYSTEM", {}, AttrSystem);
+  machine().AddDirectory("C:\\DIR");
+  struct Case {
+    const char* name;
+    uint8_t mask;
+    uint16_t code;
+  } cases[] = {
+      {"c:\\plain", 0x21, 0}, {"C:\\RO", 0x21, 0}, {"C:\\HIDDEN", 0x21, DosNoMoreFiles},
+      {"C:\\HIDDEN", 0x02, 0}, {"C:\\SYSTEM", 0x21, DosNoMoreFiles}, {"C:\\SYSTEM", 0x06, 0},
+      {"C:\\DIR", 0x21, DosNoMoreFiles}, {"C:\\DIR", 0x10, 0}, {"C:\\MISSING", 0x21, DosNoMoreFiles},
+      {"C:\\NODIR\\PLAIN", 0x21, DosPathNotFound}, {"C:\\PLAI?", 0x21, DosNoMoreFiles},
+  };
+  for (const Case& c : cases) {
+    int32_t size = -1;
+    EXPECT_EQ(DosFindFirst(c.name, c.mask, size), c.code) << c.name << " mask " << int(c.mask);
+  }
+  int32_t size = 0;
+  DosFindFirst("C:\\PLAIN", 0x21, size);
+  EXPECT_EQ(size, 6858);
+}
+
+TEST_F(SimMachineTest, LocksAreExclusivePerHandleAndMandatory) {
+  machine().AddFile("C:\\F", Counting(100));
+  uint16_t a = Open("C:\\F");
+  uint16_t b = Open("C:\\F");
+  EXPECT_EQ(DosLockRegion(a, false, 0, 12), 0);
+  EXPECT_EQ(DosLockRegion(a, false, 11, 1), DosLockViolation);  // own lock counts too
+  EXPECT_EQ(DosLockRegion(b, false, 0, 12), DosLockViolation);
+  EXPECT_EQ(DosLockRegion(b, false, 12, 4), 0);                 // adjacent
+  EXPECT_EQ(DosLockRegion(b, true, 12, 3), DosLockViolation);   // not exactly a held region
+  EXPECT_EQ(DosLockRegion(b, true, 0, 12), DosLockViolation);   // another handle's
+  EXPECT_EQ(machine().LocksHeld(), 2);
+
+  uint16_t done = 99;
+  EXPECT_EQ(ReadAt(b, 8, 8, done), DosAccessDenied);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(ReadAt(a, 0, 12, done), 0);  // the holder reads its own region
+  EXPECT_EQ(WriteAt(a, 10, {1, 2, 3}, done), DosAccessDenied);  // touches b's byte 12
+  EXPECT_EQ(machine().FileBytes("C:\\F"), Counting(100));
+
+  EXPECT_EQ(DosClose(a), 0);  // drops a's lock
+  EXPECT_EQ(ReadAt(b, 0, 12, done), 0);
+  EXPECT_EQ(machine().LocksHeld(), 1);
+
+  machine().LockElsewhere("C:\\F", 50, 10);
+  EXPECT_EQ(ReadAt(b, 59, 1, done), DosAccessDenied);
+  EXPECT_EQ(DosLockRegion(b, false, 40, 20), DosLockViolation);
+  machine().UnlockElsewhere("C:\\F", 50, 10);
+  EXPECT_EQ(ReadAt(b, 59, 1, done), 0);
+
+  machine().SetShareLoaded(false);
+  EXPECT_EQ(DosLockRegion(b, true, 12, 4), DosInvalidFunction);
+  EXPECT_EQ(machine().Calls("lock", "c:\\f").size(), 5u);
+}
+
+TEST_F(SimMachineTest, EachHandleKeepsItsOwnIdeaOfTheSize) {
+  machine().AddFile("C:\\F", Counting(20));
+  uint16_t stale = Open("C:\\F");
+  machine().GrowFileElsewhere("C:\\F", {20, 21, 22, 23, 24});
+  uint16_t done = 0;
+  EXPECT_EQ(ReadAt(stale, 16, 8, done), 0);
+  EXPECT_EQ(done, 4);  // ends at the size this handle learned
+  int32_t end = 0;
+  EXPECT_EQ(DosSeek(stale, 0, SeekFromEnd, end), 0);
+  EXPECT_EQ(end, 20);
+
+  // A fresh handle sees the real size; writing the tail back through the
+  // stale handle moves its idea on, and the read then finds its bytes.
+  uint16_t fresh = Open("C:\\F");
+  EXPECT_EQ(DosSeek(fresh, 0, SeekFromEnd, end), 0);
+  EXPECT_EQ(end, 25);
+  EXPECT_EQ(ReadAt(fresh, 20, 5, done), 0);
+  sim::Bytes tail = buffer;
+  EXPECT_EQ(WriteAt(stale, 20, tail, done), 0);
+  EXPECT_EQ(ReadAt(stale, 16, 8, done), 0);
+  EXPECT_EQ(done, 8);
+  EXPECT_EQ(machine().FileBytes("C:\\F"), Counting(25));
+}
+
+TEST_F(SimMachineTest, SeekAndTransfersAtTheEdgesBehaveAsDos) {
+  machine().AddFile("C:\\F", Counting(10));
+  uint16_t handle = Open("C:\\F");
+  int32_t position = 0;
+  EXPECT_EQ(DosSeek(handle, -1, SeekFromStart, position), 0);
+  EXPECT_EQ(uint32_t(position), 0xFFFFFFFFu);
+  uint16_t done = 9;
+  EXPECT_EQ(DosRead(handle, buffer.data(), 0, done), 0);
+  buffer.assign(4, 0);
+  EXPECT_EQ(DosRead(handle, buffer.data(), 4, done), 0);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(WriteAt(handle, 12, {7}, done), 0);  // past the end: extends
+  EXPECT_EQ(machine().FileBytes("C:\\F")->size(), 13u);
+  EXPECT_EQ(DosSeek(handle, 0, 3, position), DosInvalidFunction);
+}
+
+TEST_F(SimMachineTest, DrivesCanBeWriteProtectedOrFull) {
+  machine().AddFile("A:\\F", Counting(4));
+  machine().SetWriteProtected('a', true);
+  uint16_t handle = 0;
+  EXPECT_EQ(DosCreate("A:\\NEW", handle), CriticalErrorBase);
+  handle = Open("A:\\F");  // DOS opens for writing and fails the write
+  uint16_t done = 0;
+  EXPECT_EQ(WriteAt(handle, 0, {1}, done), CriticalErrorBase);
+
+  machine().SetDiskFree('C', 3);
+  ASSERT_EQ(DosCreate("C:\\OUT", handle), 0);
+  EXPECT_EQ(DosWrite(handle, "abcdef", 6, done), 0);
+  EXPECT_EQ(done, 3);
+  EXPECT_EQ(machine().FileBytes("C:\\OUT"), (sim::Bytes{'a', 'b', 'c'}));
+}
+
+TEST_F(SimMachineTest, InjectedFaultsHitTheNthCallOnAPath) {
+  machine().AddFile("C:\\BBS\\USER.SL2", Counting(100));
+  machine().AddFile("C:\\OTHER", Counting(100));
+  machine().Inject({.call = "read", .path = "c:/bbs/user.sl2", .nth = 2, .code = DosLockViolation});
+  machine().Inject({.call = "read", .path = "C:\\BBS\\USER.SL2", .nth = 4, .persistent = true, .shortBy = 3});
+  uint16_t user = Open("C:\\BBS\\USER.SL2");
+  uint16_t other = Open("C:\\OTHER");
+  std::vector<std::pair<uint16_t, uint16_t>> results;
+  for (int i = 0; i < 5; ++i) {
+    uint16_t done = 0;
+    uint16_t code = ReadAt(user, 0, 10, done);
+    results.push_back({code, done});
+    EXPECT_EQ(ReadAt(other, 0, 10, done), 0);
+  }
+  using P = std::pair<uint16_t, uint16_t>;
+  EXPECT_THAT(results, ElementsAre(P{0, 10}, P{33, 0}, P{0, 10}, P{0, 7}, P{0, 7}));
+  EXPECT_EQ(machine().Calls("read", "C:\\BBS\\USER.SL2")[3].ToString(),
+            "read C:\\BBS\\USER.SL2 @0 +10 -> 0 moved 7");
+}
+
+// The countdown fails each call of a run in turn; afterwards nothing may be left held.
+TEST_F(SimMachineTest, CountdownFailsEveryCallOfARunInTurn) {
+  auto run = [] {
+    uint16_t handle = 0;
+    if (DosOpen("C:\\F", OpenReadWriteDenyNone, handle) != 0) return;
+    if (DosLockRegion(handle, false, 0, 12) == 0) {
+      uint8_t bytes[12];
+      uint16_t done = 0;
+      DosRead(handle, bytes, 12, done);
+      DosLockRegion(handle, true, 0, 12);
+    }
+    DosClose(handle);
+    if (void* block = HeapAlloc(16)) HeapFree(block, 16);
+  };
+  std::vector<std::string> failed;
+  for (int n = 1;; ++n) {
+    sim::Machine& m = sim::Reset();
+    m.AddFile("C:\\F", Counting(20));
+    m.FailNthCall(n, DosAccessDenied);
+    m.Run(run);
+    EXPECT_EQ(m.OpenHandles(), 0) << n;
+    EXPECT_EQ(m.HeapBlocks(), 0) << n;
+    if (m.FailableCallsSoFar() < n) break;  // the run no longer met the fault
+    for (const sim::Event& event : m.Log()) {
+      if (event.result != 0) failed.push_back(event.call);
+    }
+  }
+  EXPECT_THAT(failed, ElementsAre("open", "lock", "read", "unlock", "close", "heap-alloc"));
+}
+
+TEST_F(SimMachineTest, ActionsRunJustBeforeTheirCall) {
+  machine().AddFile("C:\\F", Counting(10));
+  machine().LockElsewhere("C:\\F", 0, 12);
+  machine().OnCall("lock", "C:\\F", 3, [&] { machine().UnlockElsewhere("C:\\F", 0, 12); });
+  uint16_t handle = Open("C:\\F");
+  EXPECT_EQ(DosLockRegion(handle, false, 0, 12), DosLockViolation);
+  EXPECT_EQ(DosLockRegion(handle, false, 0, 12), DosLockViolation);
+  EXPECT_EQ(DosLockRegion(handle, false, 0, 12), 0);
+}
+
+TEST_F(SimMachineTest, ClockMovesOnlyOnReadsAndReleases) {
+  machine().SetTicks(1000);
+  uint32_t ticks = 0;
+  for (int i = 0; i < 4; ++i) BiosTimeOfDay(ticks);
+  EXPECT_EQ(ticks, 1000u);  // a quarter tick per read
+  EXPECT_EQ(BiosTickCounter(), 1001u);
+  ReleaseWindows();
+  DosIdle();
+  ReleaseDesqview();
+  ReleaseDoubleDos();
+  EXPECT_EQ(machine().Ticks(), 1005u);
+
+  // Hundredths follow whole ticks: 5.49 hundredths a tick.
+  machine().SetTicks(18);
+  EXPECT_EQ(DosTimeHundredths(), 98);
+  machine().SetTicks(19);
+  EXPECT_EQ(DosTimeHundredths(), 4);
+
+  machine().ScriptHundredths({95, 99, 3});
+  machine().ScriptBiosTime({{65535, 0}, {2, 1}});
+  EXPECT_EQ(DosTimeHundredths(), 95);
+  EXPECT_EQ(DosTimeHundredths(), 99);
+  EXPECT_EQ(DosTimeHundredths(), 3);
+  EXPECT_EQ(BiosTimeOfDay(ticks), 0);
+  EXPECT_EQ(ticks, 65535u);
+  EXPECT_EQ(BiosTimeOfDay(ticks), 1);
+  EXPECT_EQ(ticks, 2u);
+  EXPECT_EQ(BiosTimeOfDay(ticks), 0);  // the virtual clock again, from the last reading
+  EXPECT_EQ(ticks, 2u);
+}
+
+TEST_F(SimMachineTest, MidnightFlagGoesToWhoeverReadsTheClockFirst) {
+  machine().SetDate(1996, 2, 28);
+  machine().SetTicks(0x1800AF);
+  ReleaseWindows();  // past midnight
+  uint32_t ticks = 0;
+  EXPECT_EQ(BiosTimeOfDay(ticks), 1);
+  EXPECT_EQ(ticks, 0u);
+  EXPECT_EQ(BiosTimeOfDay(ticks), 0);
+  uint16_t year = 0;
+  uint8_t month = 0, day = 0;
+  DosGetDate(year, month, day);
+  EXPECT_EQ(day, 28);  // the BIOS read took the flag: DOS's date stays
+
+  machine().SetTicks(0x1800AF);
+  ReleaseWindows();
+  DosGetDate(year, month, day);  // DOS finds the flag itself and moves on
+  EXPECT_EQ(month, 2);
+  EXPECT_EQ(day, 29);
+}
+
+TEST_F(SimMachineTest, SetDateRefusesInvalidDates) {
+  machine().SetDate(1997, 2, 28);
+  EXPECT_EQ(DosSetDate(1997, 2, 29), 0xFF);
+  EXPECT_EQ(DosSetDate(2100, 1, 1), 0xFF);
+  EXPECT_EQ(DosSetDate(0x4445, 0x53, 0x51), 0xFF);
+  EXPECT_EQ(DosSetDate(1996, 2, 29), 0);
+  uint16_t year = 0;
+  uint8_t month = 0, day = 0;
+  machine().GetDate(year, month, day);
+  EXPECT_EQ(year * 10000 + month * 100 + day, 19960229);
+  EXPECT_EQ(ProbeDesqview(), 0xFF);  // its own call, which changes no date
+  EXPECT_EQ(machine().Calls("setdate").size(), 4u);
+}
+
+TEST_F(SimMachineTest, RunEndsAtDosExitAfterTheHooks) {
+  sim::Outcome outcome = machine().Run([] {
+    ScreenStartup();
+    ScreenWriteLine(reinterpret_cast<const uint8_t*>("hello"), 5);
+    ScreenClear();
+    ScreenDelay(1000);
+    RuntimeError(101, 0x00020003);
+  });
+  EXPECT_TRUE(outcome.ended);
+  EXPECT_EQ(outcome.exitCode, 101);
+  EXPECT_EQ(machine().StandardOutput(), "Runtime error 101 at 0002:0003.\r\n");
+  EXPECT_THAT(machine().Console(), ElementsAre("hello", "CLEAR", "DELAY 1000"));
+  std::vector<std::string> calls;
+  for (const sim::Event& event : machine().Log()) calls.push_back(event.call);
+  EXPECT_THAT(calls, ElementsAre("screen-start", "screen-line", "screen-clear", "delay", "screen-restore",
+                                 "stdout", "exit"));
+  EXPECT_FALSE(machine().Run([] {}).ended);
+}
+
+TEST_F(SimMachineTest, BreakIsHandedOverOnce) {
+  EXPECT_FALSE(ScreenTakeBreak());
+  machine().PressBreak();
+  EXPECT_TRUE(ScreenTakeBreak());
+  EXPECT_FALSE(ScreenTakeBreak());
+}
+
+TEST_F(SimMachineTest, MemoryHasLimits) {
+  machine().SetHeapLimit(100);
+  void* block = HeapAlloc(60);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(HeapAlloc(41), nullptr);
+  HeapFree(block, 60);
+  EXPECT_NE(HeapAlloc(100), nullptr);
+
+  machine().SetWordStoreLimit(1000);
+  WordStore store{};
+  EXPECT_FALSE(WordStoreCreate(store, 1001));
+  EXPECT_EQ(store.block, 0u);
+  ASSERT_TRUE(WordStoreCreate(store, 1000));
+  EXPECT_EQ(WordStoreGet(store, 999), 0u);
+  WordStorePut(store, 999, 7);
+  EXPECT_EQ(WordStoreGet(store, 999), 7u);
+  EXPECT_THROW(WordStoreGet(store, 1000), std::logic_error);
+  WordStoreRelease(store);
+  EXPECT_EQ(store.block, 0u);
+}
+
+TEST_F(SimMachineTest, KitInstallsTheBbsWhereTheProgramLooks) {
+  bbsimage::Bbs bbs;
+  bbs.config.dataPath = "DATA\\";  // relative to the BBS directory
+  bbs.users = bbsimage::MakeUserFile({"Chicago, IL"}, bbsimage::Shape::Balanced);
+  InstallBbs(bbs);
+  int32_t size = 0;
+  EXPECT_EQ(DosFindFirst("CONFIG.SL2", 0x21, size), 0);
+  EXPECT_EQ(size, 6858);
+  EXPECT_EQ(machine().FileBytes("C:\\BBS\\DATA\\USER.SL2"), bbsimage::UserFileBytes(bbs.users));
+  EXPECT_EQ(machine().FileBytes("c:\\bbs\\data\\nodes.sl2")->size(), 256u);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The simulated machine's insides, shared by the files that implement the
+// backend functions. Tests see only sim.h.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sim/sim.h"
+
+namespace sim {
+
+// A file or a directory. Nodes are never removed, so pointers to them stay valid.
+struct Node {
+  bool directory = false;
+  uint8_t attributes = 0;
+  Bytes bytes{};
+  std::map<std::string, std::unique_ptr<Node>> children{};  // by upper-cased name
+};
+
+struct Drive {
+  Node root{.directory = true};
+  std::vector<std::string> currentDirectory;  // components below the root
+  bool writeProtected = false;
+  std::optional<int64_t> diskFree;
+};
+
+// A DOS region lock; owner is the handle, or 0 for another process.
+struct RegionLock {
+  uint16_t owner;
+  uint64_t offset;
+  uint64_t length;
+};
+
+struct OpenFile {
+  Node* node;
+  std::string path{};
+  char drive;
+  uint8_t mode;
+  uint32_t position = 0;
+  uint32_t size = 0;  // this handle's idea of the file's size, as DOS keeps it per open file
+};
+
+struct CallAction {
+  std::string call{};
+  std::string path{};
+  int nth;
+  int seen = 0;
+  std::function<void()> action{};
+};
+
+struct PendingFault {
+  Fault fault{};
+  int seen = 0;
+};
+
+struct Countdown {
+  int nth;
+  uint16_t code;
+  bool persistent;
+};
+
+// What an injected fault does to the call that meets it.
+struct Injected {
+  uint16_t code = 0;
+  uint16_t shortBy = 0;
+};
+
+// Thrown by DosExit; Run catches it.
+struct ProgramEnd {
+  int code;
+};
+
+constexpr uint16_t kFirstHandle = 5;
+constexpr uint16_t kLastHandle = 19;  // a 20-entry handle table, 0-4 being the standard devices
+constexpr size_t kLockTableSize = 20;
+constexpr uint32_t kTicksPerDay = 0x1800B0;
+
+struct State {
+  // file system
+  std::map<char, Drive> drives;
+  char currentDrive = 'C';
+  std::map<uint16_t, OpenFile> handles;
+  std::map<const Node*, std::vector<RegionLock>> locks;
+  bool shareLoaded = true;
+
+  // faults
+  std::vector<PendingFault> faults;
+  std::vector<CallAction> actions;
+  std::optional<Countdown> countdown;
+  int failableCalls = 0;
+
+  // answers
+  uint8_t dosMajor = 5;
+  uint8_t dosMinor = 0;
+  std::chrono::year_month_day date{std::chrono::year(1996), std::chrono::month(6), std::chrono::day(15)};
+  uint64_t quarterTicks = 0;  // since midnight
+  bool midnightFlag = false;
+  std::vector<std::pair<uint32_t, uint8_t>> biosTimeScript;
+  std::vector<uint8_t> hundredthsScript;
+  std::vector<uint32_t> tickCounterScript;
+  uint8_t desqviewAnswer = 0xFF;
+  uint8_t windowsEnhancedAnswer = 0x00;
+  uint16_t windowsStandardAnswer = 0x4680;
+  uint8_t doubleDosAnswer = 0x00;
+  std::vector<uint8_t> releaseAnswers;
+  size_t releaseCalls = 0;
+
+  // memory
+  uint32_t heapLimit = 65536;
+  uint32_t heapUsed = 0;
+  std::map<const void*, std::vector<uint8_t>> heapBlocks;
+  uint32_t wordStoreLimit = 1u << 24;
+  uint32_t wordStoreUsed = 0;
+  uint32_t nextWordStore = 1;
+  std::map<uint32_t, std::vector<uint32_t>> wordStores;
+
+  // process and console
+  std::string commandTail;
+  std::map<std::string, std::string> environment;
+  bool breakPressed = false;
+  std::string standardOutput;
+  Transcript console;
+  std::vector<std::string> consoleLines;
+
+  std::vector<Event> log;
+
+  State();
+};
+
+State& CurrentState();
+
+// Service calls. Begin runs the test's actions for the call, counts it and
+// returns the fault it meets; End puts it into the log.
+Injected Begin(const Event& call, bool failable);
+void End(const Event& call);
+
+// DOS paths.
+struct PathName {
+  char drive;
+  std::vector<std::string> components;  // upper-cased, from the root
+  std::string ToString() const;         // "C:\BBS\USER.SL2"
+};
+PathName ParsePath(const State& state, const std::string& dosPath);
+
+// A path looked up: error 3 when its drive or a directory on the way is
+// missing; otherwise parent is the directory that holds the last name and node
+// the entry of that name (nullptr when there is none).
+struct Lookup {
+  uint16_t error = 0;
+  PathName name;
+  Drive* drive = nullptr;
+  Node* parent = nullptr;
+  Node* node = nullptr;
+};
+Lookup Find(State& state, const std::string& dosPath);
+// Makes the directories of a path (and its drive) as needed; returns the last one.
+Node& MakeDirectories(State& state, const PathName& name, size_t count);
+
+// The virtual clock.
+void AdvanceClock(State& state, uint64_t quarterTicks);
+
+inline char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+// A misuse of the machine by a test or by the program (bad arguments, a block
+// freed twice): ends the test with a message.
+[[noreturn]] void Misuse(const std::string& what);
+
+}  // namespace sim
