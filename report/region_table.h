@@ -10,7 +10,8 @@ void ResetRegionCounters();
 // Adds one to exactly one counter: the first region whose match string equals
 // the LocationToken, else UNLISTED for an empty token, else UNKNOWN.
 void ClassifyToken();
-// The counter of a two-letter region code of the table ("IL", "PQ", "MX").
+// The counter of the region whose two-letter code starts the text at code
+// ("IL", "PQ", "MX"); 0 for a code the table does not hold.
 int32_t RegionCount(const char* code);
 int32_t UnknownCount();
 int32_t UnlistedCount();
