@@ -22,6 +22,11 @@ void Check(uint16_t code, uint32_t site) {
   if (code != 0) RuntimeError(code, site);
 }
 
+// A failed close of the earlier handle is the step's own failure.
+uint16_t CloseIfOpen(TextFile& text) {
+  return text.file.state == FileOpen ? FileClose(text.file) : 0;
+}
+
 }  // namespace
 
 void TextFileAssign(TextFile& text, const Text& name) {
@@ -31,10 +36,10 @@ void TextFileAssign(TextFile& text, const Text& name) {
 }
 
 void TextFileCreate(TextFile& text) {
-  if (text.file.state == FileOpen) FileClose(text.file);
-  uint16_t code = DosPathNotFound;
+  uint16_t code = CloseIfOpen(text);
   uint16_t handle = 0;
-  if (!text.file.nameTooLong) code = DosCreate(text.file.name, handle);
+  if (code == 0 && text.file.nameTooLong) code = DosPathNotFound;
+  if (code == 0) code = DosCreate(text.file.name, handle);
   if (code == 0) {
     text.file.handle = handle;
     text.file.state = FileOpen;
@@ -43,10 +48,10 @@ void TextFileCreate(TextFile& text) {
 }
 
 void TextFileReopenForAppend(TextFile& text) {
-  if (text.file.state == FileOpen) FileClose(text.file);
-  uint16_t code = DosPathNotFound;
+  uint16_t code = CloseIfOpen(text);
   uint16_t handle = 0;
-  if (!text.file.nameTooLong) code = DosOpen(text.file.name, OpenReadWriteCompat, handle);
+  if (code == 0 && text.file.nameTooLong) code = DosPathNotFound;
+  if (code == 0) code = DosOpen(text.file.name, OpenReadWriteCompat, handle);
   if (code == 0) {
     text.file.handle = handle;
     text.file.state = FileOpen;

@@ -1,0 +1,43 @@
+#include "tests/kit/report_sample.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <utility>
+
+#include "report/location_token.h"
+#include "report/region_table.h"
+
+namespace kit {
+
+namespace {
+
+// Tokens and how often each is counted; "ZZ" is UNKNOWN, "" UNLISTED.
+const std::pair<const char*, int> kSampleCounts[] = {
+    {"AK", 1},   {"AL", 12},  {"AZ", 305}, {"CA", 1024}, {"CO", 7},  {"DC", 2},  {"FL", 88},
+    {"IL", 41},  {"MA", 9},   {"ME", 10},  {"NY", 133},  {"TX", 250}, {"WY", 3}, {"WA", 64},
+    {"WI", 5},   {"WV", 6},   {"AB", 11},  {"BC", 27},   {"NF", 4},  {"PE", 8},  {"PQ", 19},
+    {"SK", 13},  {"MX", 15},  {"ZZ", 321}, {"", 45},
+};
+
+}  // namespace
+
+void CountSampleLocations() {
+  ResetRegionCounters();
+  for (const auto& [token, times] : kSampleCounts) {
+    TextClear(LocationToken);
+    TextAppend(LocationToken, token);
+    for (int i = 0; i < times; ++i) ClassifyToken();
+  }
+}
+
+std::vector<uint8_t> SampleReport() {
+  std::filesystem::path path =
+      std::filesystem::path(__FILE__).parent_path() / "../../report/testdata/location_report.txt";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace kit
