@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -9,10 +11,10 @@
 #include "platform/dos.h"
 #include "platform/process.h"
 #include "platform/screen.h"
-#include "platform/sim/sim.h"
 #include "report/location_token.h"
 #include "report/region_table.h"
 #include "tests/kit/report_sample.h"
+#include "tests/kit/sim_fixture.h"
 
 namespace {
 
@@ -22,18 +24,22 @@ const char kWorkingLine[] = "QUORVEX v3.1 is now working on your \"User.SL2\" fi
 bool hookRan;
 void NoteHook() { hookRan = true; }
 
-class ReportWriterTest : public ::testing::Test {
+class ReportWriterTest : public kit::SimTest {
  protected:
   void SetUp() override {
-    hookRan = false;
-    machine.AddDirectory("C:\\BULLETIN");
-    machine.SetCommandTail(std::string(" ") + kPath);
+    kit::SimTest::SetUp();
+    Prepare();
   }
 
-  // The program as far as the report: start-up, counting, then the writer.
-  sim::Outcome Run(void (*count)() = ResetRegionCounters) {
-    return machine.Run([count] {
-      PlatformStartup();
+  void Prepare() {
+    hookRan = false;
+    machine().AddDirectory("C:\\BULLETIN");
+    machine().SetCommandTail(std::string(" ") + kPath);
+  }
+
+  // The end of a run: the screen kit is up, the counting done, then the writer.
+  sim::Outcome RunWriter(void (*count)() = kit::CountSampleLocations) {
+    return machine().Run([count] {
       ScreenStartup();
       AddExitHook(NoteHook);
       count();
@@ -41,60 +47,80 @@ class ReportWriterTest : public ::testing::Test {
     });
   }
 
-  std::vector<std::string> Report() const {
-    auto bytes = machine.FileBytes(kPath);
+  std::vector<std::string> ReportLines() {
+    std::optional<sim::Bytes> bytes = machine().FileBytes(kPath);
     EXPECT_TRUE(bytes.has_value());
     std::vector<std::string> lines;
     if (!bytes) return lines;
     std::string text(bytes->begin(), bytes->end());
-    for (size_t start = 0; start < text.size();) {
-      size_t end = text.find("\r\n", start);
-      if (end == std::string::npos) {
-        ADD_FAILURE() << "text after the last CR LF";
-        break;
-      }
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
       lines.push_back(text.substr(start, end - start));
-      start = end + 2;
     }
+    EXPECT_EQ(start, text.size()) << "bytes after the last CR LF";
     return lines;
   }
 
-  sim::Machine& machine = sim::Reset();
+  void ExpectRuntimeError(int code) {
+    char prefix[32];
+    snprintf(prefix, sizeof prefix, "Runtime error %03d at ", code);
+    EXPECT_TRUE(std::regex_match(machine().StandardOutput(),
+                                 std::regex(std::string(prefix) + "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+        << machine().StandardOutput();
+  }
+
+  // Whatever a failure leaves of the report is its beginning, never other bytes.
+  void ExpectNoMoreThanABeginning() {
+    std::optional<sim::Bytes> left = machine().FileBytes(kPath);
+    if (!left) return;
+    sim::Bytes golden = kit::SampleReport();
+    ASSERT_LE(left->size(), golden.size());
+    EXPECT_TRUE(std::equal(left->begin(), left->end(), golden.begin()));
+  }
 };
 
-// Columns a line fills on the caller's screen: colour codes take none.
+// Columns a line fills on a caller's screen: colour codes take none.
 size_t Width(const std::string& line) {
   return std::regex_replace(line, std::regex(R"(\\[A-Za-z]{2})"), "").size();
 }
 
-void CountAkTimes(int times) {
+void CountNothing() { ResetRegionCounters(); }
+
+void CountAk12345Times() {
   ResetRegionCounters();
   TextClear(LocationToken);
   TextAppend(LocationToken, "AK");
-  for (int i = 0; i < times; ++i) ClassifyToken();
+  for (int i = 0; i < 12345; ++i) ClassifyToken();
 }
 
 TEST_F(ReportWriterTest, WritesTheBulletinAndTheScreenLines) {
-  sim::Outcome outcome = Run(kit::CountSampleLocations);
+  sim::Outcome outcome = RunWriter();
 
   EXPECT_FALSE(outcome.ended);
-  EXPECT_EQ(machine.FileBytes(kPath), kit::SampleReport());
-  EXPECT_EQ(machine.Console(),
+  EXPECT_EQ(machine().FileBytes(kPath), kit::SampleReport());
+  EXPECT_EQ(std::string(kWorkingLine).size(), 51u);
+  // The argument appears exactly as typed, not as DOS spells the path.
+  EXPECT_EQ(machine().Console(),
             (sim::Transcript{"CLEAR", kWorkingLine, "DELAY 1000", "CLEAR",
                              "QUORVEX v3.1 by Morvathelling is finished!!!",
-                             std::string("The results are in ") + kPath, "",
+                             "The results are in C:\\Bulletin\\Location.txt", "",
                              "User and node files read with the SL2 Access Kit,",
                              "which shares them politely with every running node.", "CURSOR"}));
-  EXPECT_EQ(std::string(kWorkingLine).size(), 51u);
-  EXPECT_EQ(machine.Calls("create").size(), 1u);
-  EXPECT_EQ(machine.Calls("open").size(), 1u);
-  EXPECT_EQ(machine.OpenHandles(), 0);
+  std::vector<std::string> fileCalls;
+  for (const sim::Event& event : machine().Log()) {
+    if (event.call == "create" || event.call == "open" || event.call == "close") {
+      fileCalls.push_back(event.call + (event.call == "open" ? " " + std::to_string(event.count) : ""));
+    }
+  }
+  // Created, then reopened in compatibility mode for appending.
+  EXPECT_EQ(fileCalls, (std::vector<std::string>{"create", "close", "open 2", "close"}));
+  EXPECT_EQ(machine().OpenHandles(), 0);
 }
 
 TEST_F(ReportWriterTest, ZeroCountsFillTheFrameExactly) {
-  Run();
+  RunWriter(CountNothing);
 
-  std::vector<std::string> lines = Report();
+  std::vector<std::string> lines = ReportLines();
   ASSERT_EQ(lines.size(), 24u);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(Width(lines[i]), 54u) << "line " << i + 1;
   EXPECT_EQ(lines[4].substr(0, 15), "  \xBA\\cy AK=    0");
@@ -104,11 +130,11 @@ TEST_F(ReportWriterTest, ZeroCountsFillTheFrameExactly) {
 }
 
 TEST_F(ReportWriterTest, AFiveDigitCountWidensOnlyItsLine) {
-  Run([] { CountAkTimes(12345); });
+  RunWriter(CountAk12345Times);
 
-  std::vector<std::string> lines = Report();
+  std::vector<std::string> lines = ReportLines();
   ASSERT_EQ(lines.size(), 24u);
-  EXPECT_EQ(lines[4].substr(0, 16), "  \xBA\\cy AK=12345\\");
+  EXPECT_EQ(lines[4].substr(0, 17), "  \xBA\\cy AK= 12345\\");
   EXPECT_EQ(lines[4].size(), 85u);
   EXPECT_EQ(Width(lines[4]), 55u);
   EXPECT_EQ(lines[4].back(), '\xBA');
@@ -119,110 +145,113 @@ TEST_F(ReportWriterTest, AFiveDigitCountWidensOnlyItsLine) {
   }
 }
 
-TEST_F(ReportWriterTest, AnExistingFileIsReplacedNotAppendedTo) {
-  machine.AddFile(kPath, sim::Bytes(5000, 'x'));
+TEST_F(ReportWriterTest, AnExistingFileIsEmptiedAndWrittenAnew) {
+  machine().AddFile(kPath, sim::Bytes(5000, 'x'));
 
-  EXPECT_FALSE(Run(kit::CountSampleLocations).ended);
-  EXPECT_EQ(machine.FileBytes(kPath), kit::SampleReport());
+  EXPECT_FALSE(RunWriter().ended);
+  EXPECT_EQ(machine().FileBytes(kPath), kit::SampleReport());
 }
 
 TEST_F(ReportWriterTest, WithoutAnArgumentShowsUsageAndTouchesNoFile) {
-  machine.SetCommandTail("   ");
+  machine().SetCommandTail("   ");
 
-  sim::Outcome outcome = Run(kit::CountSampleLocations);
+  sim::Outcome outcome = RunWriter();
 
   EXPECT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_TRUE(hookRan);
-  EXPECT_EQ(machine.Console(),
+  EXPECT_EQ(machine().Console(),
             (sim::Transcript{"CLEAR", "You must add a path and name for the output file.",
                              "Please try again."}));
-  for (const char* call : {"create", "open", "write", "close"}) {
-    EXPECT_TRUE(machine.Calls(call).empty()) << call;
+  for (const char* call : {"create", "open", "write", "close", "findfirst"}) {
+    EXPECT_TRUE(machine().Calls(call).empty()) << call;
   }
-  EXPECT_EQ(machine.StandardOutput(), "");
+  EXPECT_EQ(machine().StandardOutput(), "");
 }
 
 TEST_F(ReportWriterTest, CtrlBreakDuringTheCountStopsAtTheWorkingLine) {
-  sim::Outcome outcome = machine.Run([] {
-    PlatformStartup();
-    ScreenStartup();
-    AddExitHook(NoteHook);
-    kit::CountSampleLocations();
-    sim::Current().PressBreak();
-    WriteReport();
-  });
+  machine().PressBreak();
+
+  sim::Outcome outcome = RunWriter();
 
   EXPECT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.exitCode, 255);
   EXPECT_TRUE(hookRan);
-  EXPECT_EQ(machine.Console(), (sim::Transcript{"CLEAR", kWorkingLine, "^C"}));
-  EXPECT_TRUE(machine.Calls("create").empty());
-  EXPECT_FALSE(machine.FileBytes(kPath).has_value());
+  EXPECT_EQ(machine().Console(), (sim::Transcript{"CLEAR", kWorkingLine, "^C"}));
+  EXPECT_TRUE(machine().Calls("create").empty());
+  EXPECT_FALSE(machine().FileBytes(kPath).has_value());
 }
 
 struct Failure {
   const char* name;
-  void (*stage)(sim::Machine&);
+  std::function<void(sim::Machine&)> stage;
   int exitCode;
 };
 
-TEST_F(ReportWriterTest, AFailedFileStepIsAFatalRunTimeError) {
-  const sim::Bytes kOld = {'o', 'l', 'd'};
-  const Failure kFailures[] = {
-      {"missing directory",
-       [](sim::Machine& m) { m.SetCommandTail(" C:\\NOWHERE\\LOCATION.TXT"); }, 3},
-      {"read-only file", [](sim::Machine& m) { m.AddFile(kPath, {'o', 'l', 'd'}, AttrReadOnly); }, 5},
-      {"full disk", [](sim::Machine& m) { m.SetDiskFree('C', 100); }, 101},
-      {"write-protected disk", [](sim::Machine& m) { m.SetWriteProtected('C', true); }, 150},
-      {"drive not ready on reopen",
-       [](sim::Machine& m) { m.Inject({"open", "", 1, false, 152, 0}); }, 152},
-      {"general failure closing the new file before the reopen",
-       [](sim::Machine& m) { m.Inject({"close", "", 1, false, 162, 0}); }, 162},
-      {"general failure on the last close",
-       [](sim::Machine& m) { m.Inject({"close", "", 2, false, 162, 0}); }, 162},
-  };
-  const sim::Bytes golden = kit::SampleReport();
-  for (const Failure& failure : kFailures) {
-    SCOPED_TRACE(failure.name);
-    sim::Machine& m = sim::Reset();
-    hookRan = false;
-    m.AddDirectory("C:\\BULLETIN");
-    m.SetCommandTail(std::string(" ") + kPath);
-    failure.stage(m);
+void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
 
-    sim::Outcome outcome = m.Run([] {
-      PlatformStartup();
-      ScreenStartup();
-      AddExitHook(NoteHook);
-      kit::CountSampleLocations();
-      WriteReport();
-    });
+class ReportWriterFailureTest : public ReportWriterTest,
+                                public ::testing::WithParamInterface<Failure> {};
 
-    EXPECT_TRUE(outcome.ended);
-    EXPECT_EQ(outcome.exitCode, failure.exitCode);
-    EXPECT_TRUE(hookRan);
-    char expected[32];
-    snprintf(expected, sizeof expected, "Runtime error %03d at ", failure.exitCode);
-    EXPECT_TRUE(std::regex_match(m.StandardOutput(),
-                                 std::regex(std::string(expected) + "[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-        << m.StandardOutput();
-    // The working line and its pause come before any file is touched; nothing after.
-    sim::Transcript console = m.Console();
-    ASSERT_GE(console.size(), 3u);
-    EXPECT_EQ(console[1], kWorkingLine);
-    EXPECT_EQ(console[2], "DELAY 1000");
-    EXPECT_EQ(console.size(), 3u);
+TEST_P(ReportWriterFailureTest, EndsWithTheRuntimeErrorAfterTheWorkingLine) {
+  GetParam().stage(machine());
 
-    std::optional<sim::Bytes> left = m.FileBytes(kPath);
-    if (failure.exitCode == 5) {
-      EXPECT_EQ(left, kOld);
-    } else if (left) {
-      // Whatever was written before the failure stays, and only that.
-      EXPECT_LE(left->size(), golden.size());
-      EXPECT_TRUE(std::equal(left->begin(), left->end(), golden.begin()));
-    }
+  sim::Outcome outcome = RunWriter();
+
+  EXPECT_TRUE(outcome.ended);
+  EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
+  EXPECT_TRUE(hookRan);
+  ExpectRuntimeError(GetParam().exitCode);
+  // The working line and its pause come first; no finishing lines follow.
+  EXPECT_EQ(machine().Console(), (sim::Transcript{"CLEAR", kWorkingLine, "DELAY 1000"}));
+  if (GetParam().exitCode == DosAccessDenied) {
+    EXPECT_EQ(machine().FileBytes(kPath), (sim::Bytes{'o', 'l', 'd'}));
+  } else {
+    ExpectNoMoreThanABeginning();
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileSteps, ReportWriterFailureTest,
+    ::testing::Values(
+        Failure{"MissingDirectory",
+                [](sim::Machine& m) { m.SetCommandTail(" C:\\NOWHERE\\LOCATION.TXT"); }, 3},
+        Failure{"ReadOnlyFile",
+                [](sim::Machine& m) { m.AddFile(kPath, {'o', 'l', 'd'}, AttrReadOnly); }, 5},
+        Failure{"FullDisk", [](sim::Machine& m) { m.SetDiskFree('C', 100); }, 101},
+        Failure{"WriteProtectedDisk", [](sim::Machine& m) { m.SetWriteProtected('C', true); }, 150},
+        Failure{"DriveNotReadyOnReopen",
+                [](sim::Machine& m) { m.Inject({.call = "open", .code = 152}); }, 152},
+        // The handle of the newly created file is closed before the reopen.
+        Failure{"CloseBeforeReopenFails",
+                [](sim::Machine& m) { m.Inject({.call = "close", .nth = 1, .code = 162}); }, 162},
+        Failure{"LastCloseFails",
+                [](sim::Machine& m) { m.Inject({.call = "close", .nth = 2, .code = 162}); }, 162}),
+    [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+TEST_F(ReportWriterTest, EveryFailedCallEndsTheRunWithItsErrorNumber) {
+  constexpr uint16_t kGeneralFailure = 162;
+  for (int n = 1; n < 500; ++n) {
+    SCOPED_TRACE("failing call " + std::to_string(n));
+    sim::Reset();
+    PlatformStartup();
+    Prepare();
+    machine().FailNthCall(n, kGeneralFailure);
+
+    sim::Outcome outcome = RunWriter();
+
+    if (machine().FailableCallsSoFar() < n) {
+      EXPECT_FALSE(outcome.ended);
+      EXPECT_EQ(machine().FileBytes(kPath), kit::SampleReport());
+      return;
+    }
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.exitCode, kGeneralFailure);
+    EXPECT_TRUE(hookRan);
+    ExpectRuntimeError(kGeneralFailure);
+    ExpectNoMoreThanABeginning();
+  }
+  FAIL() << "the run never got past its faults";
 }
 
 }  // namespace
