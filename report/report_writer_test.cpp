@@ -124,6 +124,13 @@ TEST_F(ReportWriterTest, ZeroCountsFillTheFrameExactly) {
   ASSERT_EQ(lines.size(), 24u);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(Width(lines[i]), 54u) << "line " << i + 1;
   EXPECT_EQ(lines[4].substr(0, 15), "  \xBA\\cy AK=    0");
+  int zeroFields = 0;
+  for (const std::string& line : lines) {
+    for (size_t at = line.find("=    0"); at != std::string::npos; at = line.find("=    0", at + 1)) {
+      ++zeroFields;
+    }
+  }
+  EXPECT_EQ(zeroFields, 64);  // every region, UNKNOWN and UNLISTED
   EXPECT_EQ(lines[21].substr(lines[21].size() - 3), "\\no");
   EXPECT_EQ(lines[22], "");
   EXPECT_EQ(lines[23], "");
