@@ -1,0 +1,155 @@
+#include "bbsdata/multitasker.h"
+
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/multitasker_calls.h"
+
+MultitaskerKind multitaskerKind;
+WaitMethod waitMethod;
+bool releaseCallWorks;
+uint8_t hostStatus;
+uint16_t MonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+namespace {
+
+constexpr uint8_t kOs2DosMajor = 20;
+constexpr uint8_t kDoubleDosInvisible = 2;
+// The BIOS count restarts at 0 after this many ticks, at midnight.
+constexpr uint32_t kTicksPerDay = 0x1800B0;
+
+bool midnightSeen;  // the last BIOS time-of-day reading carried the midnight flag
+
+// Reads the clock of one wait method, in its own units.
+using ClockReader = uint32_t (*)();
+// The units that passed between two readings of that clock.
+using ClockStep = uint32_t (*)(uint32_t previous, uint32_t current);
+
+uint32_t ReadBiosCall() {
+  uint32_t ticks = 0;
+  uint8_t flag = BiosTimeOfDay(ticks);
+  midnightSeen = flag != 0;
+  // The reading took the flag from DOS, which would have moved its date on with it.
+  if (flag == 1) AdvanceDosDate();
+  return uint16_t(ticks);
+}
+
+// Only the low 16 bits are kept, so the step is taken modulo 65,536, which
+// is exact where the count passes a multiple of 65,536. At midnight the
+// count falls from 1800B0h to 0: modulo 65,536 that is a fall of B0h ticks,
+// added back here. The flag tells of midnight; a step within B0h of a whole
+// turn tells of it too when another program took the flag first. Counts that
+// grow past 1800B0h without restarting (DOSBox) never fall, so they count as
+// they are.
+uint32_t StepBiosCall(uint32_t previous, uint32_t current) {
+  uint16_t step = uint16_t(current - previous);
+  if (midnightSeen || step >= 0x10000 - (kTicksPerDay & 0xFFFF)) {
+    step = uint16_t(step + (kTicksPerDay & 0xFFFF));
+  }
+  return step;
+}
+
+uint32_t ReadDosTime() { return DosTimeHundredths(); }
+
+uint32_t StepDosTime(uint32_t previous, uint32_t current) {
+  return current >= previous ? current - previous : (100 - previous) + current;
+}
+
+uint32_t ReadTickCounter() { return BiosTickCounter(); }
+
+// A count below the previous one has restarted at midnight: the rest of the
+// day and the new count have passed. A count that ran past the day's length
+// before restarting (as no real BIOS does) is taken to have restarted at once.
+uint32_t StepTickCounter(uint32_t previous, uint32_t current) {
+  if (current >= previous) return current - previous;
+  return (previous < kTicksPerDay ? kTicksPerDay - previous : 0) + current;
+}
+
+// Waits for the clock to change, without giving the slice away, then gives it
+// away on every pass until the units passed since that change reach remaining.
+void WaitOn(ClockReader read, ClockStep step, int32_t remaining) {
+  uint32_t first = read();
+  uint32_t previous = read();
+  while (previous == first) previous = read();
+  do {
+    ReleaseTimeSlice();
+    uint32_t current = read();
+    remaining -= int32_t(step(previous, current));
+    previous = current;
+  } while (remaining > 0);
+}
+
+}  // namespace
+
+void DetectMultitasker() {
+  releaseCallWorks = true;
+  waitMethod = WaitBiosCall;
+  multitaskerKind = MtNone;
+
+  if (ProbeDesqview() != 0xFF) multitaskerKind = MtDesqview;
+  if (multitaskerKind == MtNone) {
+    uint8_t answer = ProbeWindowsEnhanced();
+    if (answer != 0x00 && answer != 0x80) multitaskerKind = MtWindowsEnhanced;
+  }
+  if (multitaskerKind == MtNone) {
+    uint8_t major = 0;
+    uint8_t minor = 0;
+    DosVersion(major, minor);
+    if (major == kOs2DosMajor) multitaskerKind = MtOs2;
+  }
+  if (multitaskerKind == MtNone && ProbeWindowsStandard() == 0x0000) multitaskerKind = MtWindowsStandard;
+  if (multitaskerKind == MtNone && ProbeDoubleDos() != 0x00) multitaskerKind = MtDoubleDos;
+
+  if (multitaskerKind == MtDoubleDos) {
+    hostStatus = ProbeDoubleDos();
+    if (hostStatus == kDoubleDosInvisible) DoubleDosInvisibleCall();
+  }
+}
+
+void ReleaseTimeSlice() {
+  if (multitaskerKind == MtDesqview) {
+    ReleaseDesqview();
+  } else if (multitaskerKind == MtDoubleDos) {
+    ReleaseDoubleDos();
+  } else if (!releaseCallWorks) {
+    DosIdle();
+  } else if (ReleaseWindows() != 0x00) {
+    releaseCallWorks = false;
+    DosIdle();
+  }
+  // Some hosts return with interrupts masked, which would stop the clock.
+  EnableInterrupts();
+}
+
+void WaitTicks(int16_t ticks) {
+  switch (waitMethod) {
+    case WaitBiosCall:
+      WaitOn(ReadBiosCall, StepBiosCall, ticks);
+      break;
+    case WaitDosTime:
+      WaitOn(ReadDosTime, StepDosTime, 5 * ticks + ticks / 2);
+      break;
+    case WaitTickCounter:
+      WaitOn(ReadTickCounter, StepTickCounter, ticks);
+      break;
+    default:
+      break;
+  }
+}
+
+void AdvanceDosDate() {
+  uint16_t year = 0;
+  uint8_t month = 0;
+  uint8_t day = 0;
+  DosGetDate(year, month, day);
+  MonthLengths[1] = year % 4 == 0 ? 29 : 28;
+  ++day;
+  if (day > MonthLengths[month - 1]) {
+    day = 1;
+    ++month;
+  }
+  if (month > 12) {
+    month = 1;
+    ++year;
+  }
+  DosSetDate(year, month, day);
+}

@@ -1,0 +1,507 @@
+#include "bbsdata/shared_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bbsdata/multitasker.h"
+#include "platform/dos.h"
+#include "platform/sim/sim.h"
+#include "tests/kit/sim_fixture.h"
+#include "tools/bbsimage/bbs_image.h"
+
+namespace {
+
+const std::string kPath = "C:\\BBS\\USER.SL2";
+const std::string kLockErrorLine = "LOCK Error 33 on file " + kPath;
+
+// Bytes that differ from position to position, so a misplaced copy shows.
+sim::Bytes Pattern(size_t count, uint8_t seed) {
+  sim::Bytes bytes(count);
+  for (size_t i = 0; i < count; ++i) bytes[i] = uint8_t(seed + i * 7 + i / 251);
+  return bytes;
+}
+
+// A shared data file: the header, the owner's bytes up to dataOffset, then the records.
+sim::Bytes DataFile(uint16_t recordSize, uint32_t dataOffset, int records) {
+  sim::Bytes bytes = bbsimage::FileHeader(recordSize, dataOffset);
+  bytes.resize(dataOffset, 0);
+  for (int n = 1; n <= records; ++n) {
+    sim::Bytes record = Pattern(recordSize, uint8_t(n));
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return bytes;
+}
+
+size_t CountOf(const sim::Machine& machine, const std::string& call) { return machine.Calls(call, kPath).size(); }
+
+// How many of the calls of one kind are followed by a wait (a release of
+// the time slice) before the next such call or the end of the run.
+size_t WaitedAfter(const sim::Machine& machine, const std::string& call) {
+  size_t waited = 0;
+  bool pending = false;
+  for (const sim::Event& event : machine.Log()) {
+    if (event.call == call) pending = true;
+    if (event.call == "sti" && pending) {
+      ++waited;
+      pending = false;
+    }
+  }
+  return waited;
+}
+
+class SharedFileTest : public kit::SimTest {
+ protected:
+  SharedFile file{};
+
+  // The start-up steps this layer relies on, then body.
+  sim::Outcome Run(bool multinode, const std::function<void()>& body) {
+    return machine().Run([&] {
+      DetectMultitasker();
+      InitSharedFiles();
+      SetFileOpenMode(OpenReadWriteDenyNone);
+      Multinode = multinode;
+      file = ClosedSharedFile;
+      Text name;
+      TextClear(name);
+      TextAppend(name, kPath.c_str());
+      FileAssign(file.fileRec, name);
+      body();
+    });
+  }
+
+  sim::Outcome Open(bool multinode, const std::function<void()>& after = [] {}) {
+    return Run(multinode, [&] {
+      EXPECT_TRUE(OpenSharedFile(file));
+      after();
+    });
+  }
+};
+
+TEST_F(SharedFileTest, InitPreparesTheClosedValue) {
+  machine().SetDosVersion(3, 31);
+  FillBytes(&ClosedSharedFile, 0xA5, sizeof ClosedSharedFile);
+  Multinode = true;
+  machine().Run([] { InitSharedFiles(); });
+  EXPECT_EQ(dosVersion.major, 3);
+  EXPECT_EQ(dosVersion.minor, 31);
+  EXPECT_FALSE(Multinode);
+  EXPECT_EQ(ClosedSharedFile.fileRec.state, FileClosed);
+  EXPECT_FALSE(ClosedSharedFile.isOpen);
+  EXPECT_EQ(ClosedSharedFile.lockDepth, 0);
+  EXPECT_EQ(ClosedSharedFile.recordSize, 0);
+  EXPECT_EQ(ClosedSharedFile.dataOffset, 0);
+  EXPECT_EQ(sim::Bytes(ClosedSharedFile.headerCopy, ClosedSharedFile.headerCopy + 12), sim::Bytes(12, 0));
+}
+
+TEST_F(SharedFileTest, OpenThatFailsReturnsFalseQuietly) {
+  sim::Outcome outcome = Run(true, [&] { EXPECT_FALSE(OpenSharedFile(file)); });
+  EXPECT_FALSE(outcome.ended);
+  EXPECT_FALSE(file.isOpen);
+  EXPECT_TRUE(machine().ConsoleLines().empty());
+}
+
+class SingleNode : public SharedFileTest, public testing::WithParamInterface<std::pair<uint8_t, uint8_t>> {};
+
+// A single-node BBS needs no file sharing, so neither its locks nor the DOS version matter.
+TEST_P(SingleNode, HeaderIsReadUnderACountedLockWithoutDos) {
+  machine().SetDosVersion(GetParam().first, GetParam().second);
+  machine().AddFile(kPath, DataFile(256, 1024, 2));
+  int16_t depthDuringRead = -1;
+  machine().OnCall("read", kPath, 1, [&] { depthDuringRead = file.lockDepth; });
+  sim::Outcome outcome = Open(false);
+  EXPECT_FALSE(outcome.ended);
+  EXPECT_EQ(depthDuringRead, 1);
+  EXPECT_EQ(file.lockDepth, 0);
+  EXPECT_TRUE(file.isOpen);
+  EXPECT_EQ(file.recordSize, 256);
+  EXPECT_EQ(file.dataOffset, 1024);
+  EXPECT_EQ(machine().Calls("lock").size() + machine().Calls("unlock").size(), 0u);
+  EXPECT_TRUE(machine().ConsoleLines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(OldDos, SingleNode,
+                         testing::Values(std::pair<uint8_t, uint8_t>{2, 10}, std::pair<uint8_t, uint8_t>{3, 0}));
+
+struct VersionCase {
+  uint8_t major;
+  uint8_t minor;
+  bool accepted;
+};
+
+class VersionGate : public SharedFileTest, public testing::WithParamInterface<VersionCase> {};
+
+TEST_P(VersionGate, MultinodeNeedsDos330) {
+  machine().SetDosVersion(GetParam().major, GetParam().minor);
+  machine().AddFile(kPath, DataFile(256, 1024, 1));
+  sim::Outcome outcome = Run(true, [&] { OpenSharedFile(file); });
+  if (GetParam().accepted) {
+    EXPECT_FALSE(outcome.ended);
+    EXPECT_EQ(CountOf(machine(), "lock"), 1u);
+    EXPECT_EQ(CountOf(machine(), "unlock"), 1u);
+    EXPECT_EQ(file.recordSize, 256);
+  } else {
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(machine().ConsoleLines(),
+              std::vector<std::string>{"DOS 3.3 or higher is required for running multinode systems."});
+    EXPECT_TRUE(machine().Calls("lock").empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, VersionGate,
+                         testing::Values(VersionCase{3, 0, false}, VersionCase{3, 10, false},
+                                         VersionCase{3, 20, false}, VersionCase{2, 99, false},
+                                         VersionCase{3, 30, true}, VersionCase{3, 31, true},
+                                         VersionCase{4, 0, true}, VersionCase{20, 30, true}));
+
+TEST_F(SharedFileTest, NestedLockReachesDosOnlyAtTheOuterLevel) {
+  machine().AddFile(kPath, DataFile(256, 1024, 1));
+  Open(true, [&] {
+    ASSERT_TRUE(LockHeader(file));
+    ASSERT_TRUE(LockHeader(file));
+    EXPECT_EQ(file.lockDepth, 2);
+    EXPECT_EQ(CountOf(machine(), "lock"), 2u);  // the open's own and the outer level
+
+    UnlockHeader(file);
+    EXPECT_EQ(file.lockDepth, 1);
+    EXPECT_EQ(CountOf(machine(), "unlock"), 1u);
+    EXPECT_EQ(machine().LocksHeld(), 1);
+
+    UnlockHeader(file);
+    EXPECT_EQ(file.lockDepth, 0);
+    EXPECT_EQ(CountOf(machine(), "unlock"), 2u);
+    EXPECT_EQ(machine().LocksHeld(), 0);
+
+    UnlockHeader(file);
+    EXPECT_EQ(file.lockDepth, 0);
+    EXPECT_EQ(CountOf(machine(), "unlock"), 2u);
+  });
+}
+
+TEST_F(SharedFileTest, CloseReleasesANestedLockWithOneUnlock) {
+  machine().AddFile(kPath, DataFile(256, 1024, 1));
+  Open(true, [&] {
+    for (int i = 0; i < 3; ++i) LockHeader(file);
+    size_t unlocksBefore = CountOf(machine(), "unlock");
+    CloseSharedFile(file);
+    EXPECT_EQ(CountOf(machine(), "unlock"), unlocksBefore + 1);
+    EXPECT_EQ(CountOf(machine(), "close"), 1u);
+    EXPECT_EQ(file.lockDepth, 0);
+    EXPECT_FALSE(file.isOpen);
+    EXPECT_EQ(machine().LocksHeld(), 0);
+    EXPECT_EQ(machine().OpenHandles(), 0);
+
+    size_t calls = machine().Log().size();
+    CloseSharedFile(file);
+    EXPECT_EQ(machine().Log().size(), calls);
+  });
+}
+
+TEST_F(SharedFileTest, ReopensAfterClose) {
+  machine().AddFile(kPath, DataFile(128, 64, 1));
+  Open(true, [&] {
+    CloseSharedFile(file);
+    EXPECT_TRUE(OpenSharedFile(file));
+    EXPECT_EQ(file.recordSize, 128);
+    EXPECT_EQ(machine().OpenHandles(), 1);
+  });
+}
+
+struct RecordCase {
+  int32_t record;
+  int64_t position;
+};
+
+class RecordAddressing : public SharedFileTest, public testing::WithParamInterface<RecordCase> {};
+
+// Positions beyond 64 KB show that the arithmetic is 32-bit.
+TEST_P(RecordAddressing, RecordNIsNMinusOneRecordsPastTheDataOffset) {
+  machine().AddFile(kPath, DataFile(40000, 24, 3));
+  std::vector<uint8_t> buffer(40000);
+  sim::Outcome outcome = Open(false, [&] { ReadSharedRecord(file, GetParam().record, buffer.data()); });
+  ASSERT_FALSE(outcome.ended);
+  sim::Event read = machine().Calls("read", kPath).back();
+  EXPECT_EQ(read.position, GetParam().position);
+  EXPECT_EQ(read.count, 40000);
+  EXPECT_EQ(buffer, Pattern(40000, uint8_t(GetParam().record)));
+  EXPECT_TRUE(machine().Calls("lock").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordAddressing,
+                         testing::Values(RecordCase{1, 24}, RecordCase{2, 40024}, RecordCase{3, 80024}));
+
+struct StopCase {
+  const char* name;
+  const char* call;  // "lock" or "unlock"
+  uint16_t code;
+  const char* line;
+};
+
+const StopCase kStopCases[] = {
+    {"NoShareOnLock", "lock", DosInvalidFunction, "Share not detected.  Load SHARE.EXE or equivalent."},
+    {"InvalidHandleOnLock", "lock", DosInvalidHandle, "Invalid file handle"},
+    {"BufferOverflowOnLock", "lock", DosSharingBufferOverflow, "SHARE buffer overflow"},
+    {"NoShareOnUnlock", "unlock", DosInvalidFunction, "Share not detected.  Load SHARE.EXE or equivalent."},
+    {"BufferOverflowOnUnlock", "unlock", DosSharingBufferOverflow, "SHARE buffer overflow"},
+};
+
+class SharingStop : public SharedFileTest, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(SharingStop, EndsAtTheFirstAttemptWithExitCode2) {
+  const StopCase& c = GetParam();
+  machine().AddFile(kPath, DataFile(256, 1024, 1));
+  machine().Inject(sim::Fault{c.call, kPath, 1, true, c.code});
+  sim::Outcome outcome = Run(true, [&] { OpenSharedFile(file); });
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(machine().ConsoleLines(), (std::vector<std::string>{"", c.line}));
+  EXPECT_EQ(CountOf(machine(), c.call), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, SharingStop, testing::ValuesIn(kStopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SharedFileTest, ShareNotLoadedStopsAtTheFirstLock) {
+  machine().AddFile(kPath, DataFile(256, 1024, 1));
+  machine().SetShareLoaded(false);
+  sim::Outcome outcome = Run(true, [&] { OpenSharedFile(file); });
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(machine().ConsoleLines(),
+            (std::vector<std::string>{"", "Share not detected.  Load SHARE.EXE or equivalent."}));
+  EXPECT_EQ(CountOf(machine(), "lock"), 1u);
+}
+
+// A node holding the header for good: 46 attempts, each followed by its 9-tick wait.
+TEST_F(SharedFileTest, LockRefused46TimesIsReportedAndTheOpenCarriesOn) {
+  machine().AddFile(kPath, DataFile(256, 1024, 1));
+  machine().LockElsewhere(kPath, 0, 12);
+  machine().SetTicks(1000);
+  sim::Outcome outcome = Run(true, [&] {
+    waitMethod = WaitTickCounter;
+    EXPECT_TRUE(OpenSharedFile(file));
+  });
+  EXPECT_FALSE(outcome.ended);
+  EXPECT_EQ(CountOf(machine(), "lock"), 46u);
+  EXPECT_EQ(WaitedAfter(machine(), "lock"), 46u);
+  uint32_t waited = machine().Ticks() - 1000;
+  EXPECT_GE(waited, 46u * 9);
+  EXPECT_LE(waited, 46u * 12);
+  EXPECT_EQ(machine().ConsoleLines(), std::vector<std::string>{kLockErrorLine});
+  EXPECT_TRUE(machine().Calls("read", kPath).empty());
+  EXPECT_TRUE(file.isOpen);
+  EXPECT_EQ(file.lockDepth, 0);
+  EXPECT_EQ(file.recordSize, 0);
+  EXPECT_EQ(file.dataOffset, 0);
+}
+
+TEST_F(SharedFileTest, WithNoWaitMethodTheLockAttemptsTakeNoTime) {
+  machine().AddFile(kPath, DataFile(256, 1024, 1));
+  machine().LockElsewhere(kPath, 0, 12);
+  Run(true, [&] {
+    waitMethod = WaitMethod(3);
+    EXPECT_TRUE(OpenSharedFile(file));
+  });
+  EXPECT_EQ(CountOf(machine(), "lock"), 46u);
+  EXPECT_TRUE(machine().Calls("sti").empty());
+  EXPECT_EQ(machine().ConsoleLines(), std::vector<std::string>{kLockErrorLine});
+}
+
+TEST_F(SharedFileTest, LockLetGoElsewhereIsTakenAtTheNextAttempt) {
+  machine().AddFile(kPath, DataFile(256, 1024, 1));
+  machine().LockElsewhere(kPath, 4, 2);
+  machine().OnCall("lock", kPath, 4, [&] { machine().UnlockElsewhere(kPath, 4, 2); });
+  sim::Outcome outcome = Open(true);
+  EXPECT_FALSE(outcome.ended);
+  EXPECT_EQ(CountOf(machine(), "lock"), 4u);
+  EXPECT_TRUE(machine().ConsoleLines().empty());
+  EXPECT_EQ(file.dataOffset, 1024);
+}
+
+TEST_F(SharedFileTest, UnlockRefused46TimesIsReportedAndTheProgramGoesOn) {
+  machine().AddFile(kPath, DataFile(256, 1024, 1));
+  machine().Inject(sim::Fault{"unlock", kPath, 1, true, DosLockViolation});
+  sim::Outcome outcome = Open(true);
+  EXPECT_FALSE(outcome.ended);
+  EXPECT_EQ(CountOf(machine(), "unlock"), 46u);
+  EXPECT_EQ(machine().ConsoleLines(), std::vector<std::string>{"UNLOCK Error 33 on file " + kPath});
+  EXPECT_EQ(file.lockDepth, 0);
+  EXPECT_EQ(file.recordSize, 256);
+}
+
+struct ContentionCase {
+  const char* name;
+  const char* call;
+  uint16_t code;
+  const char* line;
+};
+
+const ContentionCase kContentionCases[] = {
+    {"ReadDenied", "read", DosAccessDenied, "READ Error 5 on file "},
+    {"ReadLockViolation", "read", DosLockViolation, "READ Error 33 on file "},
+    {"WriteDenied", "write", DosAccessDenied, "WRITE Error 5 on file "},
+    {"WriteLockViolation", "write", DosLockViolation, "WRITE Error 33 on file "},
+};
+
+class Contention : public SharedFileTest, public testing::WithParamInterface<ContentionCase> {};
+
+TEST_P(Contention, GivesUpAfter121AttemptsEachFollowedByAWait) {
+  const ContentionCase& c = GetParam();
+  machine().AddFile(kPath, DataFile(256, 1024, 1));
+  uint8_t buffer[256] = {};
+  sim::Outcome outcome = Open(false, [&] {
+    machine().Inject(sim::Fault{c.call, kPath, 1, true, c.code});
+    if (std::string(c.call) == "read") {
+      ReadAt(file.fileRec, buffer, 1024, 256);
+    } else {
+      WriteAt(file.fileRec, buffer, 1024, 256);
+    }
+    ADD_FAILURE() << "the program went on";
+  });
+  EXPECT_EQ(outcome.exitCode, 2);
+  size_t attempts = CountOf(machine(), c.call) - (std::string(c.call) == "read" ? 1 : 0);
+  EXPECT_EQ(attempts, 121u);
+  EXPECT_EQ(WaitedAfter(machine(), c.call), 121u);
+  EXPECT_EQ(machine().ConsoleLines(), std::vector<std::string>{c.line + kPath});
+  EXPECT_EQ(CountOf(machine(), "open"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, Contention, testing::ValuesIn(kContentionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SharedFileTest, ReadWaitsUntilANodeLetsGoOfTheRecord) {
+  machine().AddFile(kPath, DataFile(256, 1024, 1));
+  machine().LockElsewhere(kPath, 1024, 256);
+  // The header read is read 1; the record's attempts are reads 2 to 5.
+  machine().OnCall("read", kPath, 5, [&] { machine().UnlockElsewhere(kPath, 1024, 256); });
+  std::vector<uint8_t> buffer(256);
+  sim::Outcome outcome = Open(true, [&] { ReadSharedRecord(file, 1, buffer.data()); });
+  EXPECT_FALSE(outcome.ended);
+  EXPECT_EQ(CountOf(machine(), "read"), 5u);
+  EXPECT_EQ(buffer, Pattern(256, 1));
+  EXPECT_TRUE(machine().ConsoleLines().empty());
+}
+
+TEST_F(SharedFileTest, ShortFirstReadCopiesTheTailAnotherNodeAppended) {
+  sim::Bytes original = DataFile(256, 24, 1);
+  machine().AddFile(kPath, original);
+  std::vector<uint8_t> buffer(256);
+  sim::Outcome outcome = Open(false, [&] {
+    machine().GrowFileElsewhere(kPath, Pattern(256, 2));
+    ReadSharedRecord(file, 2, buffer.data());
+  });
+  ASSERT_FALSE(outcome.ended);
+  EXPECT_EQ(buffer, Pattern(256, 2));
+  EXPECT_EQ(CountOf(machine(), "open"), 2u);
+  EXPECT_EQ(CountOf(machine(), "close"), 1u);
+  std::vector<sim::Event> writes = machine().Calls("write", kPath);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].position, 280);
+  EXPECT_EQ(writes[0].count, 256);
+  sim::Bytes expected = original;
+  sim::Bytes tail = Pattern(256, 2);
+  expected.insert(expected.end(), tail.begin(), tail.end());
+  EXPECT_EQ(machine().FileBytes(kPath), expected);
+}
+
+// A tail too long for one 16-bit count goes across in pieces the DOS heap can give.
+TEST_F(SharedFileTest, LongTailIsCopiedInPieces) {
+  sim::Bytes original = DataFile(256, 24, 1);
+  machine().AddFile(kPath, original);
+  sim::Bytes tail = Pattern(70000, 9);
+  std::vector<uint8_t> buffer(256);
+  int32_t oldSize = int32_t(original.size());
+  sim::Outcome outcome = Open(false, [&] {
+    machine().GrowFileElsewhere(kPath, tail);
+    ReadAt(file.fileRec, buffer.data(), oldSize + 69000, 256);
+  });
+  ASSERT_FALSE(outcome.ended);
+  EXPECT_EQ(buffer, sim::Bytes(tail.begin() + 69000, tail.begin() + 69256));
+  int64_t next = oldSize;
+  for (const sim::Event& write : machine().Calls("write", kPath)) {
+    EXPECT_EQ(write.position, next);
+    EXPECT_LE(write.count, 4096);
+    next += write.count;
+  }
+  EXPECT_EQ(next, oldSize + 70000);
+  std::vector<sim::Event> allocations = machine().Calls("heap-alloc");
+  ASSERT_EQ(allocations.size(), 1u);
+  EXPECT_LE(allocations[0].count, 4096);
+  EXPECT_EQ(machine().Calls("heap-free").size(), 1u);
+  sim::Bytes expected = original;
+  expected.insert(expected.end(), tail.begin(), tail.end());
+  EXPECT_EQ(machine().FileBytes(kPath), expected);
+}
+
+TEST_F(SharedFileTest, RefreshWithoutHeapIsRuntimeError203) {
+  machine().AddFile(kPath, DataFile(256, 24, 1));
+  machine().SetHeapLimit(255);
+  uint8_t buffer[256];
+  sim::Outcome outcome = Open(false, [&] {
+    machine().GrowFileElsewhere(kPath, Pattern(256, 2));
+    ReadSharedRecord(file, 2, buffer);
+  });
+  EXPECT_EQ(outcome.exitCode, 203);
+  EXPECT_EQ(machine().StandardOutput(), "Runtime error 203 at 0021:0004.\r\n");
+  EXPECT_TRUE(machine().ConsoleLines().empty());
+}
+
+struct ShortReadCase {
+  const char* name;
+  std::function<void(sim::Machine&)> setup;
+  size_t opens;  // including the file's own
+};
+
+const ShortReadCase kShortReadCases[] = {
+    // A read that failed first is not taken for a stale size.
+    {"AfterAccessDenied",
+     [](sim::Machine& m) { m.Inject(sim::Fault{"read", kPath, 2, false, DosAccessDenied}); }, 1},
+    {"FreshHandleCannotOpen",
+     [](sim::Machine& m) { m.Inject(sim::Fault{"open", kPath, 2, false, DosTooManyOpenFiles}); }, 2},
+    {"NothingNewElsewhere", [](sim::Machine&) {}, 2},
+};
+
+class ShortRead : public SharedFileTest, public testing::WithParamInterface<ShortReadCase> {};
+
+TEST_P(ShortRead, PastTheEndIsReadError100) {
+  machine().AddFile(kPath, DataFile(256, 24, 1));
+  GetParam().setup(machine());
+  uint8_t buffer[256];
+  sim::Outcome outcome = Open(false, [&] { ReadSharedRecord(file, 2, buffer); });
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(machine().ConsoleLines(), std::vector<std::string>{"READ Error 100 on file " + kPath});
+  EXPECT_EQ(CountOf(machine(), "open"), GetParam().opens);
+  EXPECT_TRUE(machine().Calls("write").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShortRead, testing::ValuesIn(kShortReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SharedFileTest, FileShorterThanItsHeaderEndsWithReadError100) {
+  machine().AddFile(kPath, sim::Bytes{1, 2, 3, 4, 5});
+  sim::Outcome outcome = Run(true, [&] {
+    OpenSharedFile(file);
+    ADD_FAILURE() << "the program went on";
+  });
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(machine().ConsoleLines(), std::vector<std::string>{"READ Error 100 on file " + kPath});
+  EXPECT_EQ(CountOf(machine(), "read"), 2u);
+  EXPECT_EQ(CountOf(machine(), "open"), 2u);
+  EXPECT_EQ(CountOf(machine(), "close"), 1u);
+  EXPECT_TRUE(machine().Calls("write").empty());
+}
+
+TEST_F(SharedFileTest, ShortWriteIsWriteError101AtOnce) {
+  machine().AddFile(kPath, DataFile(256, 24, 1));
+  uint8_t buffer[256] = {};
+  sim::Outcome outcome = Open(false, [&] {
+    machine().Inject(sim::Fault{"write", kPath, 1, false, 0, 10});
+    WriteAt(file.fileRec, buffer, 24, 256);
+  });
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(machine().ConsoleLines(), std::vector<std::string>{"WRITE Error 101 on file " + kPath});
+  EXPECT_EQ(CountOf(machine(), "write"), 1u);
+  EXPECT_EQ(CountOf(machine(), "open"), 1u);
+}
+
+}  // namespace
