@@ -33,13 +33,13 @@ uint32_t ReadBiosCall() {
   return uint16_t(ticks);
 }
 
-// Only the low 16 bits are kept, so the step is taken modulo 65,536, which
-// is exact where the count passes a multiple of 65,536. At midnight the
-// count falls from 1800B0h to 0: modulo 65,536 that is a fall of B0h ticks,
-// added back here. The flag tells of midnight; a step within B0h of a whole
-// turn tells of it too when another program took the flag first. Counts that
-// grow past 1800B0h without restarting (DOSBox) never fall, so they count as
-// they are.
+// Only the low 16 bits are kept, so the step is taken modulo 65,536: exact
+// where the count passes a multiple of 65,536. At midnight the count drops
+// from 1800B0h to 0, which modulo 65,536 looks like B0h ticks fewer than have
+// passed; they are added back. Midnight shows by the flag or, when another
+// program took the flag first, by the low bits falling by B0h or less (two
+// readings of one wait never lie an hour apart). DOSBox's counts past 1800B0h
+// never fall and count as they are.
 uint32_t StepBiosCall(uint32_t previous, uint32_t current) {
   uint16_t step = uint16_t(current - previous);
   if (midnightSeen || step >= 0x10000 - (kTicksPerDay & 0xFFFF)) {

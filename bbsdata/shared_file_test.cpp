@@ -252,7 +252,7 @@ class SharingStop : public SharedFileTest, public testing::WithParamInterface<St
 TEST_P(SharingStop, EndsAtTheFirstAttemptWithExitCode2) {
   const StopCase& c = GetParam();
   machine().AddFile(kPath, DataFile(256, 1024, 1));
-  machine().Inject(sim::Fault{c.call, kPath, 1, true, c.code});
+  machine().Inject(sim::Fault{.call = c.call, .path = kPath, .persistent = true, .code = c.code});
   sim::Outcome outcome = Run(true, [&] { OpenSharedFile(file); });
   EXPECT_EQ(outcome.exitCode, 2);
   EXPECT_EQ(machine().ConsoleLines(), (std::vector<std::string>{"", c.line}));
@@ -320,7 +320,7 @@ TEST_F(SharedFileTest, LockLetGoElsewhereIsTakenAtTheNextAttempt) {
 
 TEST_F(SharedFileTest, UnlockRefused46TimesIsReportedAndTheProgramGoesOn) {
   machine().AddFile(kPath, DataFile(256, 1024, 1));
-  machine().Inject(sim::Fault{"unlock", kPath, 1, true, DosLockViolation});
+  machine().Inject(sim::Fault{.call = "unlock", .path = kPath, .persistent = true, .code = DosLockViolation});
   sim::Outcome outcome = Open(true);
   EXPECT_FALSE(outcome.ended);
   EXPECT_EQ(CountOf(machine(), "unlock"), 46u);
@@ -350,7 +350,7 @@ TEST_P(Contention, GivesUpAfter121AttemptsEachFollowedByAWait) {
   machine().AddFile(kPath, DataFile(256, 1024, 1));
   uint8_t buffer[256] = {};
   sim::Outcome outcome = Open(false, [&] {
-    machine().Inject(sim::Fault{c.call, kPath, 1, true, c.code});
+    machine().Inject(sim::Fault{.call = c.call, .path = kPath, .persistent = true, .code = c.code});
     if (std::string(c.call) == "read") {
       ReadAt(file.fileRec, buffer, 1024, 256);
     } else {
@@ -455,9 +455,9 @@ struct ShortReadCase {
 const ShortReadCase kShortReadCases[] = {
     // A read that failed first is not taken for a stale size.
     {"AfterAccessDenied",
-     [](sim::Machine& m) { m.Inject(sim::Fault{"read", kPath, 2, false, DosAccessDenied}); }, 1},
+     [](sim::Machine& m) { m.Inject(sim::Fault{.call = "read", .path = kPath, .nth = 2, .code = DosAccessDenied}); }, 1},
     {"FreshHandleCannotOpen",
-     [](sim::Machine& m) { m.Inject(sim::Fault{"open", kPath, 2, false, DosTooManyOpenFiles}); }, 2},
+     [](sim::Machine& m) { m.Inject(sim::Fault{.call = "open", .path = kPath, .nth = 2, .code = DosTooManyOpenFiles}); }, 2},
     {"NothingNewElsewhere", [](sim::Machine&) {}, 2},
 };
 
@@ -495,7 +495,7 @@ TEST_F(SharedFileTest, ShortWriteIsWriteError101AtOnce) {
   machine().AddFile(kPath, DataFile(256, 24, 1));
   uint8_t buffer[256] = {};
   sim::Outcome outcome = Open(false, [&] {
-    machine().Inject(sim::Fault{"write", kPath, 1, false, 0, 10});
+    machine().Inject(sim::Fault{.call = "write", .path = kPath, .shortBy = 10});
     WriteAt(file.fileRec, buffer, 24, 256);
   });
   EXPECT_EQ(outcome.exitCode, 2);
