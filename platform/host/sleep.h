@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstdint>
 
-inline void SleepMilliseconds(uint32_t milliseconds) {
-  struct timespec pause = {time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000};
+inline void SleepNanoseconds(uint64_t nanoseconds) {
+  struct timespec pause = {time_t(nanoseconds / 1000000000), long(nanoseconds % 1000000000)};
   while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
   }
 }
+
+inline void SleepMilliseconds(uint32_t milliseconds) { SleepNanoseconds(uint64_t(milliseconds) * 1000000); }
