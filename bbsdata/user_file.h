@@ -19,9 +19,14 @@ void UserLocation(const UserRecord& record, Text& location);
 
 extern SharedFile UserFile;
 
+// Copies the closed SharedFile and registers UserFileExitHook.
 void UserFileStartup();
+// Opens DataPath followed by USER.SL2; a record size other than 256 is refused
+// with a console line and exit code 2.
 bool OpenUserFile();
 int32_t RootRecordNumber();
 void ReadUserRecord(UserRecord& record, int32_t number);
+// The whole records the file holds now, as this handle sees its size.
+int32_t UserRecordCount();
 void CloseUserFile();
 void UserFileExitHook();

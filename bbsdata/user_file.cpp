@@ -1,0 +1,85 @@
+#include "bbsdata/user_file.h"
+
+#include "bbsdata/config.h"
+#include "platform/console.h"
+#include "platform/process.h"
+
+SharedFile UserFile;
+
+namespace {
+
+// Places named in the run-time error line: segment 0230 is this file's.
+constexpr uint32_t kSiteUserSize = 0x02300001;
+
+constexpr uint8_t kRefusedExitCode = 2;
+constexpr int32_t kTreeHeaderAt = 12;
+constexpr uint16_t kTreeHeaderSize = 12;
+constexpr uint16_t kLeftLinkAt = 1;
+constexpr uint16_t kRightLinkAt = 5;
+constexpr uint16_t kLocationAt = 86;
+
+// Records of another size would be read past the 256 bytes held for one; a
+// size of 0 means the header could not be read at all.
+[[noreturn]] void RefuseRecordSize() {
+  Text line;
+  TextClear(line);
+  TextAppend(line, "Record size ");
+  TextAppendNumber(line, UserFile.recordSize);
+  TextAppend(line, " is not 256 on file ");
+  TextAppend(line, FileNameOf(UserFile.fileRec));
+  ConsoleLine(line);
+  Halt(kRefusedExitCode);
+}
+
+}  // namespace
+
+int32_t LeftLink(const UserRecord& record) { return int32_t(ReadLe32(record.bytes + kLeftLinkAt)); }
+
+int32_t RightLink(const UserRecord& record) { return int32_t(ReadLe32(record.bytes + kRightLinkAt)); }
+
+void UserLocation(const UserRecord& record, Text& location) {
+  constexpr uint8_t kRoom = kUserRecordSize - kLocationAt - 1;
+  uint8_t length = record.bytes[kLocationAt];
+  TextClear(location);
+  TextAppendBytes(location, record.bytes + kLocationAt + 1, length < kRoom ? length : kRoom);
+}
+
+void UserFileStartup() {
+  UserFile = ClosedSharedFile;
+  AddExitHook(UserFileExitHook);
+}
+
+bool OpenUserFile() {
+  Text name;
+  DataPath(name);
+  TextAppend(name, "USER.SL2");
+  FileAssign(UserFile.fileRec, name);
+  if (!OpenSharedFile(UserFile)) return false;
+  if (UserFile.recordSize != kUserRecordSize) RefuseRecordSize();
+  return true;
+}
+
+int32_t RootRecordNumber() {
+  uint8_t treeHeader[kTreeHeaderSize];
+  ReadAt(UserFile.fileRec, treeHeader, kTreeHeaderAt, kTreeHeaderSize);
+  return int32_t(ReadLe32(treeHeader));
+}
+
+void ReadUserRecord(UserRecord& record, int32_t number) { ReadSharedRecord(UserFile, number, record.bytes); }
+
+int32_t UserRecordCount() {
+  int32_t size = 0;
+  uint16_t code = FileSize(UserFile.fileRec, size);
+  if (code != 0) RuntimeError(code, kSiteUserSize);
+  if (size <= UserFile.dataOffset) return 0;
+  // Unsigned: the difference of two signed 32-bit numbers always fits in 32 bits.
+  return int32_t((uint32_t(size) - uint32_t(UserFile.dataOffset)) / kUserRecordSize);
+}
+
+void CloseUserFile() {
+  if (UserFile.isOpen) CloseSharedFile(UserFile);
+}
+
+void UserFileExitHook() {
+  if (UserFile.isOpen) CloseUserFile();
+}
