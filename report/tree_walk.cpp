@@ -125,14 +125,9 @@ void CountRecord() {
   CountUserLocation(location);
 }
 
-void StartWalk() {
-  pending = RecordStack{};
-  visited = WordStore{0, 0};
-  visitedRecords = 0;
-  CoverFile();
-}
-
-void EndWalk() {
+// Run at the walk's end and, as an exit hook, when a read error or a damaged
+// file ends the program in the middle of it.
+void ReleaseWalkMemory() {
   RecordStack& s = pending;
   if (s.spare.block != 0) WordStoreRelease(s.spare);
   while (s.top.block != 0) {
@@ -140,8 +135,18 @@ void EndWalk() {
     WordStoreRelease(s.top);
     s.top = below;
   }
+  s = RecordStack{};
   if (visited.block != 0) WordStoreRelease(visited);
   visited = WordStore{0, 0};
+  visitedRecords = 0;
+}
+
+void StartWalk() {
+  pending = RecordStack{};
+  visited = WordStore{0, 0};
+  visitedRecords = 0;
+  AddExitHook(ReleaseWalkMemory);
+  CoverFile();
 }
 
 }  // namespace
@@ -170,5 +175,5 @@ void WalkUserTree(int32_t root) {
     CountRecord();
     record = RightLink(walkRecord);
   }
-  EndWalk();
+  ReleaseWalkMemory();
 }

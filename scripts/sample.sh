@@ -8,5 +8,5 @@ scripts/setup.sh
 cmake -S . -B build -DQUORVEX_WERROR=ON >/dev/null
 cmake --build build -j "$(nproc)" >/dev/null
 cd build/sample
-../quorvex BULLETIN.TXT
+../platform/host/quorvex BULLETIN.TXT
 ../tools/showbulletin/showbulletin BULLETIN.TXT

@@ -1,0 +1,269 @@
+// Whole runs of the quorvex binary over BBS directories on disk: where
+// CONFIG.SL2, NODES.SL2 and USER.SL2 are found, what a bad configuration or
+// user file does, how NODES.SL2 grows, and that CONFIG.SL2 and USER.SL2 are
+// never written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/kit/run_program.h"
+#include "tests/kit/temp_dir.h"
+#include "tools/bbsimage/bbs_image.h"
+
+namespace {
+
+using namespace bbsimage;
+namespace fs = std::filesystem;
+
+// Where the files go, relative to the directory the program starts in.
+struct Setup {
+  Bbs bbs;
+  std::string configAt = "";   // directory of CONFIG.SL2, with its trailing '/'
+  std::string dataAt = "DATA/";  // prefix of NODES.SL2 and USER.SL2, as DataPath names it
+  bool writeConfig = true;
+  bool writeNodes = true;
+  bool writeUsers = true;
+  std::map<std::string, Bytes> extraFiles;
+  std::vector<std::string> readOnly;
+  kit::Environment environment;
+  std::vector<std::string> arguments{"REPORT.TXT"};
+};
+
+struct Expected {
+  int exitCode = 0;
+  std::string line;  // a console line that must be shown, if not empty
+  bool report = true;
+  std::map<std::string, Bytes> files;  // contents after the run
+};
+
+struct Scenario {
+  std::string name;
+  std::function<void(Setup&)> arrange;
+  std::function<void(Expected&)> expect;
+};
+
+Bytes Zeros(size_t records) { return Bytes(records * kNodeRecordSize, 0); }
+
+Bytes Concat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+UserFile SomeUsers() {
+  return MakeUserFile({"Springfield, IL", "Denver,CO", "Las Vegas Nevada", "", "Chicago"}, Shape::Random);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+const std::string kUsage = "You must add a path and name for the output file.";
+const std::string kNotOpened = "Could not open CONFIG File";
+const std::string kMismatch = "Version mismatch -- Please run CONFIG program";
+
+Scenario Ok(std::string name, std::function<void(Setup&)> arrange,
+            std::function<void(Expected&)> expect = [](Expected&) {}) {
+  return {std::move(name), std::move(arrange), std::move(expect)};
+}
+
+Scenario Fails(std::string name, int exitCode, std::string line, std::function<void(Setup&)> arrange) {
+  return {std::move(name), std::move(arrange), [exitCode, line](Expected& e) {
+            e.exitCode = exitCode;
+            e.line = line;
+            e.report = false;
+          }};
+}
+
+std::function<void(Expected&)> NodesBecome(Bytes bytes, const std::string& at = "DATA/NODES.SL2") {
+  return [bytes, at](Expected& e) { e.files[at] = bytes; };
+}
+
+// A link one past the last record, reached late in the walk.
+void LinkPastTheEnd(Setup& s) {
+  s.bbs.users = MakeUserFile({"Springfield, IL", "Denver,CO", "Texas"}, Shape::RightList);
+  s.bbs.users.Record(3).right = 4;
+}
+
+const std::string kRarar70 = std::string(60, 'B');
+const std::string kRarar59 = std::string(59, 'C');
+
+std::vector<Scenario> Scenarios() {
+  return {
+      Ok("ConfigInCurrentDirectoryAndRararNotConsulted",
+         [](Setup& s) {
+           s.extraFiles["ELSEWHERE/CONFIG.SL2"] = ConfigBytes({.configVersion = 199});
+           s.environment = {{"RARAR", "ELSEWHERE"}};
+         }),
+      Ok("RararRelativeWithoutBackslash",
+         [](Setup& s) {
+           s.configAt = "BBS/";
+           s.environment = {{"RARAR", "BBS"}};
+         }),
+      Ok("RararRelativeWithBackslash",
+         [](Setup& s) {
+           s.configAt = "BBS/";
+           s.environment = {{"RARAR", "BBS\\"}};
+         }),
+      Ok("RararOf70CharactersCutTo60",
+         [](Setup& s) {
+           s.configAt = kRarar70 + "/";
+           s.environment = {{"RARAR", kRarar70 + "\\IGNORED12"}};
+         }),
+      Ok("RararCutJustAfterABackslash",
+         [](Setup& s) {
+           s.configAt = kRarar59 + "/";
+           s.environment = {{"RARAR", kRarar59 + "\\XXXXXXXXXX"}};
+         }),
+      Fails("NoConfigAnywhere", 0, kNotOpened, [](Setup& s) { s.writeConfig = false; }),
+      Fails("ConfigInRararDirectoryOnlyWhenSet", 0, kNotOpened, [](Setup& s) { s.configAt = "BBS/"; }),
+      Fails("Config6857Bytes", 1, kMismatch, [](Setup& s) { s.bbs.config.size = 6857; }),
+      Fails("Config6859Bytes", 1, kMismatch, [](Setup& s) { s.bbs.config.size = 6859; }),
+      Fails("Version199", 1, kMismatch, [](Setup& s) { s.bbs.config.configVersion = 199; }),
+      Ok("Version200", [](Setup& s) { s.bbs.config.configVersion = 200; }),
+      Fails("Version8000hIsNegative", 1, kMismatch, [](Setup& s) { s.bbs.config.configVersion = int16_t(0x8000); }),
+      Ok("NodeCount0GivesRecord0",
+         [](Setup& s) {
+           s.bbs.config.nodeCount = 0;
+           s.bbs.config.nodeNumber = 0;
+           s.bbs.nodes = {};
+         },
+         NodesBecome(Zeros(1))),
+      Ok("NodeCount1GivesRecords0And1", [](Setup& s) { s.bbs.nodes = {}; }, NodesBecome(Zeros(2))),
+      Ok("NodeCount2GivesRecords0To2",
+         [](Setup& s) {
+           s.bbs.config.nodeCount = 2;
+           s.bbs.nodes = {};
+         },
+         NodesBecome(Zeros(3))),
+      Ok("NegativeNodeCountWritesNothing",
+         [](Setup& s) {
+           s.bbs.config.nodeCount = -3;
+           s.bbs.config.nodeNumber = 0;
+           s.bbs.nodes = NodesBytes(1);
+         },
+         NodesBecome(NodesBytes(1))),
+      Ok("StrayTailOverwrittenByTheFirstZeroRecord",
+         [](Setup& s) {
+           s.bbs.config.nodeCount = 2;
+           s.bbs.nodes = NodesBytes(2, 44);
+         },
+         NodesBecome(Concat(NodesBytes(2), Zeros(1)))),
+      Ok("EnoughNodeRecordsLeftAlone",
+         [](Setup& s) {
+           s.bbs.config.nodeCount = 2;
+           s.bbs.nodes = NodesBytes(3);
+         },
+         NodesBecome(NodesBytes(3))),
+      // Positions past 32,767 bytes are formed wide: the first 300 records stay as they were.
+      Ok("NodeCountBeyond255ExtendsWithoutWrapping",
+         [](Setup& s) {
+           s.bbs.config.nodeCount = 600;
+           s.bbs.config.nodeNumber = 550;
+           s.bbs.nodes = NodesBytes(300);
+         },
+         NodesBecome(Concat(NodesBytes(300), Zeros(301)))),
+      Ok("NodesInDataPathBeforeConfigDir",
+         [](Setup& s) {
+           s.bbs.nodes = {};
+           s.extraFiles["NODES.SL2"] = {};
+         },
+         [](Expected& e) {
+           e.files["DATA/NODES.SL2"] = Zeros(2);
+           e.files["NODES.SL2"] = {};
+         }),
+      Ok("NodesOnlyInConfigDir",
+         [](Setup& s) {
+           s.writeNodes = false;
+           s.configAt = "BBS/";
+           s.environment = {{"RARAR", "BBS"}};
+           s.extraFiles["BBS/NODES.SL2"] = {};
+         },
+         NodesBecome(Zeros(2), "BBS/NODES.SL2")),
+      Fails("NodesNowhere", 0, kNotOpened, [](Setup& s) { s.writeNodes = false; }),
+      Fails("NodeNumberBeyondTheNodeRecords", 2, "READ Error 100 on file DATA\\NODES.SL2",
+            [](Setup& s) {
+              s.bbs.config.nodeCount = 2;
+              s.bbs.config.nodeNumber = 5;
+              s.bbs.nodes = NodesBytes(3);
+            }),
+      Fails("NegativeNodeNumber", 2, "READ Error 100 on file DATA\\NODES.SL2",
+            [](Setup& s) { s.bbs.config.nodeNumber = -1; }),
+      Ok("DataPathWithoutBackslashIsAPrefix",
+         [](Setup& s) {
+           s.bbs.config.dataPath = "DATA";
+           s.dataAt = "DATA";
+         }),
+      Ok("EmptyDataPathIsTheCurrentDirectory",
+         [](Setup& s) {
+           s.bbs.config.dataPath = "";
+           s.dataAt = "";
+         }),
+      Fails("ReadOnlyConfig", 0, kNotOpened, [](Setup& s) { s.readOnly = {"CONFIG.SL2"}; }),
+      Fails("ReadOnlyUserFile", 0, kNotOpened, [](Setup& s) { s.readOnly = {"DATA/USER.SL2"}; }),
+      Fails("MissingUserFile", 0, kNotOpened, [](Setup& s) { s.writeUsers = false; }),
+      Fails("MissingArgument", 0, kUsage, [](Setup& s) { s.arguments = {}; }),
+      // The argument is tested only after the whole walk: the bad link is met first.
+      Fails("MissingArgumentAfterTheWalk", 2, "READ Error 100 on file DATA\\USER.SL2",
+            [](Setup& s) {
+              LinkPastTheEnd(s);
+              s.arguments = {};
+            }),
+      Fails("LinkOnePastTheLastRecord", 2, "READ Error 100 on file DATA\\USER.SL2", LinkPastTheEnd),
+      Fails("CycleInTheTree", 2, "Damaged tree: second link to record 1 on file DATA\\USER.SL2",
+            [](Setup& s) { s.bbs.users.Record(s.bbs.users.root).left = s.bbs.users.root; }),
+  };
+}
+
+class WholeRunTest : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(WholeRunTest, Runs) {
+  const Scenario& scenario = GetParam();
+  Setup setup;
+  setup.bbs.config = {.nodeNumber = 1, .nodeCount = 1, .dataPath = "DATA\\"};
+  setup.bbs.users = SomeUsers();
+  scenario.arrange(setup);
+  Expected expected;
+  scenario.expect(expected);
+
+  kit::TempDir dir;
+  std::map<std::string, Bytes> unchanged = setup.extraFiles;
+  if (setup.writeConfig) unchanged[setup.configAt + "CONFIG.SL2"] = ConfigBytes(setup.bbs.config);
+  if (setup.writeUsers) unchanged[setup.dataAt + "USER.SL2"] = UserFileBytes(setup.bbs.users);
+  std::map<std::string, Bytes> written = unchanged;
+  if (setup.writeNodes) written[setup.dataAt + "NODES.SL2"] = setup.bbs.nodes;
+  for (const auto& [path, bytes] : written) dir.Write(path, bytes);
+  for (const std::string& path : setup.readOnly) {
+    fs::permissions(fs::path(dir.path()) / path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+
+  kit::ProgramRun run = kit::RunProgram(QUORVEX_BINARY, setup.arguments, dir.path(), setup.environment);
+
+  EXPECT_EQ(run.exitCode, expected.exitCode) << run.err << run.out;
+  if (!expected.line.empty()) {
+    std::vector<std::string> lines = Lines(run.err);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected.line), lines.end()) << run.err;
+  }
+  EXPECT_EQ(dir.Exists("REPORT.TXT"), expected.report);
+  for (const auto& [path, bytes] : unchanged) {
+    if (expected.files.count(path) == 0) EXPECT_EQ(dir.Read(path), bytes) << path << " changed";
+  }
+  for (const auto& [path, bytes] : expected.files) EXPECT_EQ(dir.Read(path), bytes) << path;
+  if (expected.files.empty() && setup.writeNodes && expected.exitCode != 0) {
+    EXPECT_EQ(dir.Read(setup.dataAt + "NODES.SL2"), setup.bbs.nodes) << "NODES.SL2 changed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, WholeRunTest, ::testing::ValuesIn(Scenarios()),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,96 @@
+// Finding and loading CONFIG.SL2 on the simulated machine, where attributes,
+// open modes and the order of the calls can be seen.
+#include <string>
+
+#include "tests/kit/sim_fixture.h"
+
+namespace {
+
+using namespace bbsimage;
+
+constexpr char kConfigPath[] = "C:\\BBS\\CONFIG.SL2";
+
+class ConfigTest : public kit::SimTest {};
+
+TEST_F(ConfigTest, FilesAreSoughtWithMask21hAndOpenedReadWriteDenyNone) {
+  InstallBbs();
+  sim::Outcome out = RunProgram(" REPORT.TXT");
+  EXPECT_EQ(out.exitCode, 0) << LogText();
+  auto finds = machine().Calls("findfirst");
+  ASSERT_EQ(finds.size(), 1u);
+  EXPECT_EQ(finds[0].path, kConfigPath);
+  EXPECT_EQ(finds[0].count, 0x21);
+  for (const char* path : {kConfigPath, "C:\\BBS\\DATA\\NODES.SL2", "C:\\BBS\\DATA\\USER.SL2"}) {
+    auto opens = machine().Calls("open", path);
+    ASSERT_FALSE(opens.empty()) << path;
+    EXPECT_EQ(opens[0].count, 0x42) << path;
+  }
+}
+
+TEST_F(ConfigTest, HiddenConfigFileIsNotFound) {
+  InstallBbs();
+  machine().AddFile(kConfigPath, ConfigBytes({}), 0x02);
+  sim::Outcome out = RunProgram(" REPORT.TXT");
+  EXPECT_EQ(out.exitCode, 0);
+  EXPECT_EQ(machine().ConsoleLines().back(), "Could not open CONFIG File");
+  // RARAR is not set: the second search looks in the current directory again.
+  EXPECT_EQ(machine().Calls("findfirst", kConfigPath).size(), 2u);
+  EXPECT_TRUE(machine().Calls("open", kConfigPath).empty());
+}
+
+TEST_F(ConfigTest, RararNamingADriveSearchesThatDrive) {
+  machine().AddDirectory("D:\\");
+  machine().SetCurrentDirectory("C:\\");
+  machine().SetEnvironment("RARAR", "D:");
+  Bbs bbs;
+  kit::InstallBbs(machine(), bbs, "D:");
+  sim::Outcome out = RunProgram(" REPORT.TXT");
+  EXPECT_EQ(out.exitCode, 0) << LogText();
+  auto finds = machine().Calls("findfirst");
+  ASSERT_EQ(finds.size(), 2u);
+  EXPECT_EQ(finds[1].path, "D:\\CONFIG.SL2");
+}
+
+// The size test comes before the open; the version test after it, and the
+// file is closed again before the program ends.
+TEST_F(ConfigTest, MismatchStopsWithTheConfigFileClosed) {
+  struct {
+    const char* name;
+    Config config;
+    bool opened;
+  } cases[] = {
+      {"6857 bytes", {.size = 6857}, false},
+      {"version 199", {.configVersion = 199}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Bbs bbs;
+    bbs.config = c.config;
+    InstallBbs(bbs);
+    sim::Outcome out = RunProgram(" REPORT.TXT");
+    EXPECT_EQ(out.exitCode, 1);
+    EXPECT_EQ(machine().ConsoleLines().back(), "Version mismatch -- Please run CONFIG program");
+    EXPECT_EQ(machine().Calls("open", kConfigPath).size(), c.opened ? 1u : 0u);
+    EXPECT_EQ(machine().Calls("close", kConfigPath).size(), c.opened ? 1u : 0u);
+    EXPECT_TRUE(machine().Calls("open", "C:\\BBS\\DATA\\NODES.SL2").empty());
+  }
+}
+
+// Multinode, the use of region locks, follows NodeCount > 1.
+TEST_F(ConfigTest, RegionLocksOnlyForMoreThanOneNode) {
+  for (int16_t nodeCount : {-1, 0, 1, 2, 3}) {
+    SCOPED_TRACE(nodeCount);
+    SetUp();
+    Bbs bbs;
+    bbs.config.nodeCount = nodeCount;
+    bbs.config.nodeNumber = 0;
+    bbs.nodes = NodesBytes(1);
+    InstallBbs(bbs);
+    sim::Outcome out = RunProgram(" REPORT.TXT");
+    EXPECT_EQ(out.exitCode, 0) << LogText();
+    EXPECT_EQ(machine().Calls("lock", "C:\\BBS\\DATA\\USER.SL2").empty(), nodeCount <= 1);
+  }
+}
+
+}  // namespace

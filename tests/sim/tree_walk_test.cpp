@@ -1,0 +1,188 @@
+// The walk over the user tree on the simulated machine: which records it
+// reads, in which order, which it counts, and how a damaged tree ends.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "report/region_table.h"
+#include "tests/kit/sim_fixture.h"
+
+namespace {
+
+using namespace bbsimage;
+
+constexpr char kUserPath[] = "C:\\BBS\\DATA\\USER.SL2";
+constexpr char kReportPath[] = "C:\\BBS\\REPORT.TXT";
+// Record n lives in the state kCodes[n - 1], so a counter shows whether it was counted.
+const std::vector<std::string> kCodes = {"AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DE"};
+
+using Link = std::array<int32_t, 3>;  // record, left, right
+
+UserFile Tree(int records, int32_t root, const std::vector<Link>& links) {
+  std::vector<std::string> locations;
+  for (int n = 0; n < records; ++n) locations.push_back("Town, " + kCodes.at(size_t(n)));
+  UserFile users = MakeUserFile(locations, Shape::Unlinked);
+  users.root = root;
+  for (const Link& link : links) users.Link(link[0], link[1], link[2]);
+  return users;
+}
+
+class TreeWalkTest : public kit::SimTest {
+ protected:
+  sim::Outcome Run(const UserFile& users) {
+    Bbs bbs;
+    bbs.users = users;
+    dataOffset_ = users.dataOffset;
+    InstallBbs(bbs);
+    return RunProgram(" REPORT.TXT");
+  }
+
+  // The record numbers of the reads of user records, in order.
+  std::vector<int32_t> RecordReads() {
+    std::vector<int32_t> records;
+    for (const sim::Event& read : machine().Calls("read", kUserPath)) {
+      if (read.position >= dataOffset_) records.push_back(int32_t((read.position - dataOffset_) / 256 + 1));
+    }
+    return records;
+  }
+
+  bool UserFileClosed() { return !machine().Calls("close", kUserPath).empty(); }
+
+ private:
+  int64_t dataOffset_ = 0;
+};
+
+struct ShapeCase {
+  const char* name;
+  int records;
+  int32_t root;
+  std::vector<Link> links;
+  std::vector<int32_t> reads;
+};
+
+TEST_F(TreeWalkTest, ReadsAndCountsInTheOrderOfTheRecursiveWalk) {
+  const ShapeCase cases[] = {
+      {"no users", 3, 0, {}, {}},
+      {"one record", 1, 1, {}, {1}},
+      {"only a left child", 2, 1, {{1, 2, 0}}, {1, 2, 1}},
+      {"only a right child", 2, 1, {{1, 0, 2}}, {1, 2}},
+      {"left list", 3, 1, {{1, 2, 0}, {2, 3, 0}}, {1, 2, 3, 2, 1}},
+      {"right list", 3, 1, {{1, 0, 2}, {2, 0, 3}}, {1, 2, 3}},
+      {"balanced", 7, 4, {{4, 2, 6}, {2, 1, 3}, {6, 5, 7}}, {4, 2, 1, 2, 3, 4, 6, 5, 6, 7}},
+      {"zigzag", 4, 1, {{1, 2, 0}, {2, 0, 3}, {3, 4, 0}}, {1, 2, 3, 4, 3, 1}},
+      {"a record no link reaches", 3, 1, {{1, 0, 3}}, {1, 3}},
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    sim::Outcome out = Run(Tree(c.records, c.root, c.links));
+    EXPECT_EQ(out.exitCode, 0) << LogText();
+    EXPECT_EQ(RecordReads(), c.reads);
+    for (int n = 1; n <= c.records; ++n) {
+      bool reached = std::find(c.reads.begin(), c.reads.end(), n) != c.reads.end();
+      EXPECT_EQ(RegionCount(kCodes[size_t(n) - 1].c_str()), reached ? 1 : 0) << "record " << n;
+    }
+    EXPECT_EQ(machine().HeapBlocks(), 0);
+  }
+}
+
+struct DamagedCase {
+  const char* name;
+  int records;
+  int32_t root;
+  std::vector<Link> links;
+  std::string line;
+};
+
+TEST_F(TreeWalkTest, DamagedTreeEndsTheRunWithoutAReport) {
+  const std::string file = std::string(" on file ") + kUserPath;
+  const DamagedCase cases[] = {
+      {"cycle back to the root", 3, 1, {{1, 2, 0}, {2, 0, 1}}, "second link to record 1"},
+      {"cycle below the root", 3, 1, {{1, 0, 2}, {2, 0, 3}, {3, 2, 0}}, "second link to record 2"},
+      {"record linked to itself", 1, 1, {{1, 0, 1}}, "second link to record 1"},
+      {"shared subtree", 3, 1, {{1, 2, 3}, {3, 0, 2}}, "second link to record 2"},
+      {"negative link", 2, 1, {{1, -5, 2}}, "bad record number -5"},
+      {"negative root", 1, -1, {}, "bad record number -1"},
+  };
+  for (const DamagedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    sim::Outcome out = Run(Tree(c.records, c.root, c.links));
+    EXPECT_EQ(out.exitCode, 2) << LogText();
+    ASSERT_FALSE(machine().ConsoleLines().empty());
+    EXPECT_EQ(machine().ConsoleLines().back(), "Damaged tree: " + c.line + file);
+    EXPECT_FALSE(machine().FileBytes(kReportPath).has_value());
+    EXPECT_TRUE(UserFileClosed());
+    EXPECT_EQ(machine().HeapBlocks(), 0);
+  }
+}
+
+// A running node adds a user while the walk is on its way to it: the link to
+// the new record is followed once the file has grown, and a link past the end
+// that nothing fills stays a read error.
+TEST_F(TreeWalkTest, RecordAddedDuringTheWalkIsCountedAndOnePastTheEndIsAnError) {
+  for (bool grows : {true, false}) {
+    SCOPED_TRACE(grows ? "the file grows" : "the file stays");
+    SetUp();
+    // 32 records fill the first word of visited bits; the new one needs a second.
+    UserFile users = MakeUserFile(std::vector<std::string>(32, "Denver, CO"), Shape::RightList);
+    users.Record(32).right = 33;
+    UserFile grown = users;
+    grown.records.push_back({0, 0, "Fargo, ND"});
+    Bytes bytes = UserFileBytes(grown);
+    Bytes added(bytes.end() - 256, bytes.end());
+    if (grows) {
+      // Reads 1 and 2 are the file and tree headers; read 34 is record 32.
+      machine().OnCall("read", kUserPath, 34, [&] { machine().GrowFileElsewhere(kUserPath, added); });
+    }
+    sim::Outcome out = Run(users);
+    if (grows) {
+      EXPECT_EQ(out.exitCode, 0) << LogText();
+      EXPECT_EQ(RegionCount("CO"), 32);
+      EXPECT_EQ(RegionCount("ND"), 1);
+      EXPECT_EQ(machine().Calls("wordstore").size(), 2u);
+    } else {
+      EXPECT_EQ(out.exitCode, 2) << LogText();
+      EXPECT_EQ(machine().ConsoleLines().back(), std::string("READ Error 100 on file ") + kUserPath);
+      EXPECT_FALSE(machine().FileBytes(kReportPath).has_value());
+    }
+    EXPECT_EQ(machine().HeapBlocks(), 0);
+  }
+}
+
+// A list as deep as the file is long, in the memory DOS leaves beside the
+// program (about 470 KB): the stack of a left list and none for a right list.
+TEST_F(TreeWalkTest, HundredThousandDeepListFitsInDosMemory) {
+  constexpr int kUsers = 100000;
+  for (Shape shape : {Shape::LeftList, Shape::RightList}) {
+    SetUp();
+    machine().SetWordStoreLimit(120000);
+    sim::Outcome out = Run(MakeUserFile(std::vector<std::string>(kUsers, "Denver, CO"), shape));
+    EXPECT_EQ(out.exitCode, 0) << machine().ConsoleLines().back();
+    EXPECT_EQ(RegionCount("CO"), kUsers);
+    size_t reads = shape == Shape::LeftList ? 2 * kUsers - 1 : kUsers;
+    EXPECT_EQ(RecordReads().size(), reads);
+    EXPECT_EQ(machine().HeapBlocks(), 0);
+  }
+}
+
+TEST_F(TreeWalkTest, MemoryThatCannotBeHadIsRuntimeError203) {
+  struct {
+    uint32_t words;
+    const char* line;
+  } cases[] = {
+      {0, "Runtime error 203 at 0140:0002.\r\n"},  // not even the visited bits
+      {1, "Runtime error 203 at 0140:0001.\r\n"},  // the bits, but no stack
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    machine().SetWordStoreLimit(c.words);
+    sim::Outcome out = Run(Tree(2, 1, {{1, 2, 0}}));
+    EXPECT_EQ(out.exitCode, 203);
+    EXPECT_EQ(machine().StandardOutput(), c.line);
+    EXPECT_FALSE(machine().FileBytes(kReportPath).has_value());
+  }
+}
+
+}  // namespace
