@@ -17,6 +17,7 @@
 #include "bbsdata/shared_file.h"
 #include "bbsdata/user_file.h"
 #include "platform/binary_file.h"
+#include "platform/dos.h"
 #include "platform/process.h"
 #include "report/region_table.h"
 #include "report/tree_walk.h"
@@ -25,7 +26,8 @@
 
 namespace {
 
-using namespace bbsimage;
+namespace image = bbsimage;
+using image::Shape;
 
 const std::vector<std::string> kLocations = {
     "Springfield, IL", "New York, NY", "Denver,CO", "Las Vegas Nevada", "Kansas City, Missouri",
@@ -42,8 +44,8 @@ struct GeneratedBbs {
 GeneratedBbs current{0, Shape::Balanced, nullptr, {}};
 
 // The reads of the recursive walk: each record, and once more after its left subtree.
-void AddReads(const UserFile& users, std::vector<int32_t>& positions) {
-  auto read = [&](int32_t n) { positions.push_back(int32_t(users.dataOffset + uint32_t(n - 1) * kUserRecordSize)); };
+void AddReads(const image::UserFile& users, std::vector<int32_t>& positions) {
+  auto read = [&](int32_t n) { positions.push_back(int32_t(users.dataOffset + uint32_t(n - 1) * image::kUserRecordSize)); };
   std::vector<int32_t> pending;
   int32_t n = users.root;
   while (true) {
@@ -67,13 +69,13 @@ void AddReads(const UserFile& users, std::vector<int32_t>& positions) {
 const GeneratedBbs& Generate(int users, Shape shape) {
   if (current.dir && current.users == users && current.shape == shape) return current;
   current.dir.reset();
-  std::vector<std::string> locations(size_t(users));
+  std::vector<std::string> locations(static_cast<size_t>(users));
   for (size_t i = 0; i < locations.size(); ++i) locations[i] = kLocations[i % kLocations.size()];
-  Bbs bbs;
+  image::Bbs bbs;
   bbs.config.dataPath = "";
-  bbs.users = MakeUserFile(locations, shape, 1991);
+  bbs.users = image::MakeUserFile(locations, shape, 1991);
   auto dir = std::make_unique<kit::TempDir>();
-  WriteBbs(bbs, dir->path(), dir->path());
+  image::WriteBbs(bbs, dir->path(), dir->path());
   current.readPositions.clear();
   current.readPositions.reserve(size_t(users) * 2);
   AddReads(bbs.users, current.readPositions);

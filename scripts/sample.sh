@@ -9,4 +9,4 @@ cmake -S . -B build -DQUORVEX_WERROR=ON >/dev/null
 cmake --build build -j "$(nproc)" >/dev/null
 cd build/sample
 ../platform/host/quorvex BULLETIN.TXT
-../tools/showbulletin/showbulletin BULLETIN.TXT
+../tools/showbulletin BULLETIN.TXT

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ using namespace bbsimage;
 namespace fs = std::filesystem;
 
 // Where the files go, relative to the directory the program starts in.
-struct Setup {
+struct Layout {
   Bbs bbs;
   std::string configAt = "";   // directory of CONFIG.SL2, with its trailing '/'
   std::string dataAt = "DATA/";  // prefix of NODES.SL2 and USER.SL2, as DataPath names it
@@ -44,9 +45,12 @@ struct Expected {
 
 struct Scenario {
   std::string name;
-  std::function<void(Setup&)> arrange;
+  std::function<void(Layout&)> arrange;
   std::function<void(Expected&)> expect;
 };
+
+// Test names say which scenario failed; the bytes of a Scenario say nothing.
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
 Bytes Zeros(size_t records) { return Bytes(records * kNodeRecordSize, 0); }
 
@@ -70,12 +74,12 @@ const std::string kUsage = "You must add a path and name for the output file.";
 const std::string kNotOpened = "Could not open CONFIG File";
 const std::string kMismatch = "Version mismatch -- Please run CONFIG program";
 
-Scenario Ok(std::string name, std::function<void(Setup&)> arrange,
+Scenario Ok(std::string name, std::function<void(Layout&)> arrange,
             std::function<void(Expected&)> expect = [](Expected&) {}) {
   return {std::move(name), std::move(arrange), std::move(expect)};
 }
 
-Scenario Fails(std::string name, int exitCode, std::string line, std::function<void(Setup&)> arrange) {
+Scenario Fails(std::string name, int exitCode, std::string line, std::function<void(Layout&)> arrange) {
   return {std::move(name), std::move(arrange), [exitCode, line](Expected& e) {
             e.exitCode = exitCode;
             e.line = line;
@@ -88,7 +92,7 @@ std::function<void(Expected&)> NodesBecome(Bytes bytes, const std::string& at = 
 }
 
 // A link one past the last record, reached late in the walk.
-void LinkPastTheEnd(Setup& s) {
+void LinkPastTheEnd(Layout& s) {
   s.bbs.users = MakeUserFile({"Springfield, IL", "Denver,CO", "Texas"}, Shape::RightList);
   s.bbs.users.Record(3).right = 4;
 }
@@ -99,80 +103,80 @@ const std::string kRarar59 = std::string(59, 'C');
 std::vector<Scenario> Scenarios() {
   return {
       Ok("ConfigInCurrentDirectoryAndRararNotConsulted",
-         [](Setup& s) {
+         [](Layout& s) {
            s.extraFiles["ELSEWHERE/CONFIG.SL2"] = ConfigBytes({.configVersion = 199});
            s.environment = {{"RARAR", "ELSEWHERE"}};
          }),
       Ok("RararRelativeWithoutBackslash",
-         [](Setup& s) {
+         [](Layout& s) {
            s.configAt = "BBS/";
            s.environment = {{"RARAR", "BBS"}};
          }),
       Ok("RararRelativeWithBackslash",
-         [](Setup& s) {
+         [](Layout& s) {
            s.configAt = "BBS/";
            s.environment = {{"RARAR", "BBS\\"}};
          }),
       Ok("RararOf70CharactersCutTo60",
-         [](Setup& s) {
+         [](Layout& s) {
            s.configAt = kRarar70 + "/";
            s.environment = {{"RARAR", kRarar70 + "\\IGNORED12"}};
          }),
       Ok("RararCutJustAfterABackslash",
-         [](Setup& s) {
+         [](Layout& s) {
            s.configAt = kRarar59 + "/";
            s.environment = {{"RARAR", kRarar59 + "\\XXXXXXXXXX"}};
          }),
-      Fails("NoConfigAnywhere", 0, kNotOpened, [](Setup& s) { s.writeConfig = false; }),
-      Fails("ConfigInRararDirectoryOnlyWhenSet", 0, kNotOpened, [](Setup& s) { s.configAt = "BBS/"; }),
-      Fails("Config6857Bytes", 1, kMismatch, [](Setup& s) { s.bbs.config.size = 6857; }),
-      Fails("Config6859Bytes", 1, kMismatch, [](Setup& s) { s.bbs.config.size = 6859; }),
-      Fails("Version199", 1, kMismatch, [](Setup& s) { s.bbs.config.configVersion = 199; }),
-      Ok("Version200", [](Setup& s) { s.bbs.config.configVersion = 200; }),
-      Fails("Version8000hIsNegative", 1, kMismatch, [](Setup& s) { s.bbs.config.configVersion = int16_t(0x8000); }),
+      Fails("NoConfigAnywhere", 0, kNotOpened, [](Layout& s) { s.writeConfig = false; }),
+      Fails("ConfigInRararDirectoryOnlyWhenSet", 0, kNotOpened, [](Layout& s) { s.configAt = "BBS/"; }),
+      Fails("Config6857Bytes", 1, kMismatch, [](Layout& s) { s.bbs.config.size = 6857; }),
+      Fails("Config6859Bytes", 1, kMismatch, [](Layout& s) { s.bbs.config.size = 6859; }),
+      Fails("Version199", 1, kMismatch, [](Layout& s) { s.bbs.config.configVersion = 199; }),
+      Ok("Version200", [](Layout& s) { s.bbs.config.configVersion = 200; }),
+      Fails("Version8000hIsNegative", 1, kMismatch, [](Layout& s) { s.bbs.config.configVersion = int16_t(0x8000); }),
       Ok("NodeCount0GivesRecord0",
-         [](Setup& s) {
+         [](Layout& s) {
            s.bbs.config.nodeCount = 0;
            s.bbs.config.nodeNumber = 0;
            s.bbs.nodes = {};
          },
          NodesBecome(Zeros(1))),
-      Ok("NodeCount1GivesRecords0And1", [](Setup& s) { s.bbs.nodes = {}; }, NodesBecome(Zeros(2))),
+      Ok("NodeCount1GivesRecords0And1", [](Layout& s) { s.bbs.nodes = {}; }, NodesBecome(Zeros(2))),
       Ok("NodeCount2GivesRecords0To2",
-         [](Setup& s) {
+         [](Layout& s) {
            s.bbs.config.nodeCount = 2;
            s.bbs.nodes = {};
          },
          NodesBecome(Zeros(3))),
       Ok("NegativeNodeCountWritesNothing",
-         [](Setup& s) {
+         [](Layout& s) {
            s.bbs.config.nodeCount = -3;
            s.bbs.config.nodeNumber = 0;
            s.bbs.nodes = NodesBytes(1);
          },
          NodesBecome(NodesBytes(1))),
       Ok("StrayTailOverwrittenByTheFirstZeroRecord",
-         [](Setup& s) {
+         [](Layout& s) {
            s.bbs.config.nodeCount = 2;
            s.bbs.nodes = NodesBytes(2, 44);
          },
          NodesBecome(Concat(NodesBytes(2), Zeros(1)))),
       Ok("EnoughNodeRecordsLeftAlone",
-         [](Setup& s) {
+         [](Layout& s) {
            s.bbs.config.nodeCount = 2;
            s.bbs.nodes = NodesBytes(3);
          },
          NodesBecome(NodesBytes(3))),
       // Positions past 32,767 bytes are formed wide: the first 300 records stay as they were.
       Ok("NodeCountBeyond255ExtendsWithoutWrapping",
-         [](Setup& s) {
+         [](Layout& s) {
            s.bbs.config.nodeCount = 600;
            s.bbs.config.nodeNumber = 550;
            s.bbs.nodes = NodesBytes(300);
          },
          NodesBecome(Concat(NodesBytes(300), Zeros(301)))),
       Ok("NodesInDataPathBeforeConfigDir",
-         [](Setup& s) {
+         [](Layout& s) {
            s.bbs.nodes = {};
            s.extraFiles["NODES.SL2"] = {};
          },
@@ -181,45 +185,45 @@ std::vector<Scenario> Scenarios() {
            e.files["NODES.SL2"] = {};
          }),
       Ok("NodesOnlyInConfigDir",
-         [](Setup& s) {
+         [](Layout& s) {
            s.writeNodes = false;
            s.configAt = "BBS/";
            s.environment = {{"RARAR", "BBS"}};
            s.extraFiles["BBS/NODES.SL2"] = {};
          },
          NodesBecome(Zeros(2), "BBS/NODES.SL2")),
-      Fails("NodesNowhere", 0, kNotOpened, [](Setup& s) { s.writeNodes = false; }),
+      Fails("NodesNowhere", 0, kNotOpened, [](Layout& s) { s.writeNodes = false; }),
       Fails("NodeNumberBeyondTheNodeRecords", 2, "READ Error 100 on file DATA\\NODES.SL2",
-            [](Setup& s) {
+            [](Layout& s) {
               s.bbs.config.nodeCount = 2;
               s.bbs.config.nodeNumber = 5;
               s.bbs.nodes = NodesBytes(3);
             }),
       Fails("NegativeNodeNumber", 2, "READ Error 100 on file DATA\\NODES.SL2",
-            [](Setup& s) { s.bbs.config.nodeNumber = -1; }),
+            [](Layout& s) { s.bbs.config.nodeNumber = -1; }),
       Ok("DataPathWithoutBackslashIsAPrefix",
-         [](Setup& s) {
+         [](Layout& s) {
            s.bbs.config.dataPath = "DATA";
            s.dataAt = "DATA";
          }),
       Ok("EmptyDataPathIsTheCurrentDirectory",
-         [](Setup& s) {
+         [](Layout& s) {
            s.bbs.config.dataPath = "";
            s.dataAt = "";
          }),
-      Fails("ReadOnlyConfig", 0, kNotOpened, [](Setup& s) { s.readOnly = {"CONFIG.SL2"}; }),
-      Fails("ReadOnlyUserFile", 0, kNotOpened, [](Setup& s) { s.readOnly = {"DATA/USER.SL2"}; }),
-      Fails("MissingUserFile", 0, kNotOpened, [](Setup& s) { s.writeUsers = false; }),
-      Fails("MissingArgument", 0, kUsage, [](Setup& s) { s.arguments = {}; }),
+      Fails("ReadOnlyConfig", 0, kNotOpened, [](Layout& s) { s.readOnly = {"CONFIG.SL2"}; }),
+      Fails("ReadOnlyUserFile", 0, kNotOpened, [](Layout& s) { s.readOnly = {"DATA/USER.SL2"}; }),
+      Fails("MissingUserFile", 0, kNotOpened, [](Layout& s) { s.writeUsers = false; }),
+      Fails("MissingArgument", 0, kUsage, [](Layout& s) { s.arguments = {}; }),
       // The argument is tested only after the whole walk: the bad link is met first.
       Fails("MissingArgumentAfterTheWalk", 2, "READ Error 100 on file DATA\\USER.SL2",
-            [](Setup& s) {
+            [](Layout& s) {
               LinkPastTheEnd(s);
               s.arguments = {};
             }),
       Fails("LinkOnePastTheLastRecord", 2, "READ Error 100 on file DATA\\USER.SL2", LinkPastTheEnd),
       Fails("CycleInTheTree", 2, "Damaged tree: second link to record 1 on file DATA\\USER.SL2",
-            [](Setup& s) { s.bbs.users.Record(s.bbs.users.root).left = s.bbs.users.root; }),
+            [](Layout& s) { s.bbs.users.Record(s.bbs.users.root).left = s.bbs.users.root; }),
   };
 }
 
@@ -227,7 +231,7 @@ class WholeRunTest : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(WholeRunTest, Runs) {
   const Scenario& scenario = GetParam();
-  Setup setup;
+  Layout setup;
   setup.bbs.config = {.nodeNumber = 1, .nodeCount = 1, .dataPath = "DATA\\"};
   setup.bbs.users = SomeUsers();
   scenario.arrange(setup);
@@ -255,7 +259,9 @@ TEST_P(WholeRunTest, Runs) {
   }
   EXPECT_EQ(dir.Exists("REPORT.TXT"), expected.report);
   for (const auto& [path, bytes] : unchanged) {
-    if (expected.files.count(path) == 0) EXPECT_EQ(dir.Read(path), bytes) << path << " changed";
+    if (expected.files.count(path) == 0) {
+      EXPECT_EQ(dir.Read(path), bytes) << path << " changed";
+    }
   }
   for (const auto& [path, bytes] : expected.files) EXPECT_EQ(dir.Read(path), bytes) << path;
   if (expected.files.empty() && setup.writeNodes && expected.exitCode != 0) {
