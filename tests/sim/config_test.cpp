@@ -20,6 +20,7 @@ TEST_F(ConfigTest, FilesAreSoughtWithMask21hAndOpenedReadWriteDenyNone) {
   ASSERT_EQ(finds.size(), 1u);
   EXPECT_EQ(finds[0].path, kConfigPath);
   EXPECT_EQ(finds[0].count, 0x21);
+  EXPECT_TRUE(machine().Calls("env").empty());  // found here: RARAR is not looked at
   for (const char* path : {kConfigPath, "C:\\BBS\\DATA\\NODES.SL2", "C:\\BBS\\DATA\\USER.SL2"}) {
     auto opens = machine().Calls("open", path);
     ASSERT_FALSE(opens.empty()) << path;
