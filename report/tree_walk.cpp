@@ -40,13 +40,13 @@ RecordStack pending;
 WordStore visited;
 int32_t visitedRecords;
 
+// "Damaged tree: record 7 reached twice on file C:\BBS\USER.SL2"
 [[noreturn]] void StopDamaged(int32_t record, const char* what) {
   Text line;
   TextClear(line);
-  TextAppend(line, "Damaged tree: ");
-  TextAppend(line, what);
-  TextAppend(line, " ");
+  TextAppend(line, "Damaged tree: record ");
   TextAppendNumber(line, record);
+  TextAppend(line, what);
   TextAppend(line, " on file ");
   TextAppend(line, FileNameOf(UserFile.fileRec));
   ConsoleLine(line);
@@ -108,14 +108,14 @@ int32_t CoverFile() {
 
 // Reads a record reached through a link (or as the root) and marks it.
 void Reach(int32_t record) {
-  if (record < 0) StopDamaged(record, "bad record number");
+  if (record < 0) StopDamaged(record, " out of range");
   bool covered = record <= visitedRecords;
-  if (covered && Visited(record)) StopDamaged(record, "second link to record");
+  if (covered && Visited(record)) StopDamaged(record, " reached twice");
   // A record past the end ends the run inside the read; one that a running
   // node has added since the walk began is read, and the bits grow to cover it.
   ReadUserRecord(walkRecord, record);
   // Read, yet beyond every record of the file: its position wrapped round.
-  if (!covered && record > CoverFile()) StopDamaged(record, "bad record number");
+  if (!covered && record > CoverFile()) StopDamaged(record, " out of range");
   MarkVisited(record);
 }
 

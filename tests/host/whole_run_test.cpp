@@ -222,7 +222,7 @@ std::vector<Scenario> Scenarios() {
               s.arguments = {};
             }),
       Fails("LinkOnePastTheLastRecord", 2, "READ Error 100 on file DATA\\USER.SL2", LinkPastTheEnd),
-      Fails("CycleInTheTree", 2, "Damaged tree: second link to record 1 on file DATA\\USER.SL2",
+      Fails("CycleInTheTree", 2, "Damaged tree: record 1 reached twice on file DATA\\USER.SL2",
             [](Layout& s) { s.bbs.users.Record(s.bbs.users.root).left = s.bbs.users.root; }),
   };
 }

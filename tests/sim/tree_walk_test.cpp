@@ -98,12 +98,14 @@ struct DamagedCase {
 TEST_F(TreeWalkTest, DamagedTreeEndsTheRunWithoutAReport) {
   const std::string file = std::string(" on file ") + kUserPath;
   const DamagedCase cases[] = {
-      {"cycle back to the root", 3, 1, {{1, 2, 0}, {2, 0, 1}}, "second link to record 1"},
-      {"cycle below the root", 3, 1, {{1, 0, 2}, {2, 0, 3}, {3, 2, 0}}, "second link to record 2"},
-      {"record linked to itself", 1, 1, {{1, 0, 1}}, "second link to record 1"},
-      {"shared subtree", 3, 1, {{1, 2, 3}, {3, 0, 2}}, "second link to record 2"},
-      {"negative link", 2, 1, {{1, -5, 2}}, "bad record number -5"},
-      {"negative root", 1, -1, {}, "bad record number -1"},
+      {"cycle back to the root", 3, 1, {{1, 2, 0}, {2, 0, 1}}, "record 1 reached twice"},
+      {"cycle below the root", 3, 1, {{1, 0, 2}, {2, 0, 3}, {3, 2, 0}}, "record 2 reached twice"},
+      {"record linked to itself", 1, 1, {{1, 0, 1}}, "record 1 reached twice"},
+      {"shared subtree", 3, 1, {{1, 2, 3}, {3, 0, 2}}, "record 2 reached twice"},
+      {"negative link", 2, 1, {{1, -5, 2}}, "record -5 out of range"},
+      {"negative root", 1, -1, {}, "record -1 out of range"},
+      // (2^24) x 256 bytes wraps round 32 bits: the read lands on record 1 and succeeds.
+      {"link whose position wraps round", 2, 1, {{1, 0, 16777217}}, "record 16777217 out of range"},
   };
   for (const DamagedCase& c : cases) {
     SCOPED_TRACE(c.name);
