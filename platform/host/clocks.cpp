@@ -25,32 +25,32 @@ Now ReadClock() {
   return now;
 }
 
-// Ticks since local midnight at the PC timer's 1193180/65536 per second, and
-// the nanoseconds until the next one.
-uint32_t TicksSinceMidnight(uint64_t& untilNext) {
+// Ticks since local midnight at the PC timer's 1193180/65536 per second.
+uint32_t TicksSinceMidnight() {
   Now now = ReadClock();
   uint64_t seconds = uint64_t(now.local.tm_hour) * 3600 + uint64_t(now.local.tm_min) * 60 + uint64_t(now.local.tm_sec);
   uint64_t timerCycles = seconds * kPitHertz + uint64_t(now.nanoseconds) * kPitHertz / 1000000000;
   uint64_t ticks = timerCycles / kPitDivisor;
-  untilNext = ((ticks + 1) * kPitDivisor - timerCycles) * 1000000000 / kPitHertz + 1;
   // A leap second must not run the count past the day's last tick.
   return ticks > kLastTickOfDay ? kLastTickOfDay : uint32_t(ticks);
 }
 
 // The waits spin on a clock until it changes, which on DOS costs up to a tick
 // of processor time per wait. Here a reading equal to the caller's last one
-// sleeps until the clock has moved, so waiting beside live nodes costs almost
-// nothing; the readings are the same a spinning caller would have seen.
-uint32_t PolledTicks(uint32_t& last) {
-  uint64_t untilNext = 0;
-  uint32_t ticks = TicksSinceMidnight(untilNext);
-  if (ticks == last) {
-    SleepNanoseconds(untilNext);
-    ticks = TicksSinceMidnight(untilNext);
+// is taken after a millisecond's sleep, so waiting beside live nodes costs
+// almost nothing and the readings are still those a spinning caller sees.
+template <typename Reading>
+Reading Polled(Reading (*read)(), Reading& last) {
+  Reading value = read();
+  if (value == last) {
+    SleepMilliseconds(1);
+    value = read();
   }
-  last = ticks;
-  return ticks;
+  last = value;
+  return value;
 }
+
+uint8_t Hundredths() { return uint8_t(ReadClock().nanoseconds / 10000000); }
 
 bool IsLeapYear(uint16_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
@@ -73,26 +73,18 @@ uint8_t DosSetDate(uint16_t year, uint8_t month, uint8_t day) {
 }
 
 uint8_t DosTimeHundredths() {
-  constexpr long kHundredth = 10000000;
-  static long last = -1;
-  long nanoseconds = ReadClock().nanoseconds;
-  if (nanoseconds / kHundredth == last) {
-    SleepNanoseconds(uint64_t(kHundredth - nanoseconds % kHundredth));
-    nanoseconds = ReadClock().nanoseconds;
-  }
-  long hundredths = nanoseconds / kHundredth;
-  last = hundredths;
-  return uint8_t(hundredths);
+  static uint8_t last = 0xFF;
+  return Polled(Hundredths, last);
 }
 
 // The host's date moves on by itself, so no midnight is ever reported.
 uint8_t BiosTimeOfDay(uint32_t& ticks) {
   static uint32_t last = ~0u;
-  ticks = PolledTicks(last);
+  ticks = Polled(TicksSinceMidnight, last);
   return 0;
 }
 
 uint32_t BiosTickCounter() {
   static uint32_t last = ~0u;
-  return PolledTicks(last);
+  return Polled(TicksSinceMidnight, last);
 }

@@ -35,22 +35,6 @@ TEST(HostClocks, TicksCountFromLocalMidnightAtThePcTimerRate) {
   EXPECT_LT(DosTimeHundredths(), 100);
 }
 
-// A caller polling for the next change gets it at the next reading, having
-// slept instead of spun.
-TEST(HostClocks, EachReadingOfAClockDiffersFromTheLastOne) {
-  uint32_t first = 0, second = 0;
-  BiosTimeOfDay(first);
-  BiosTimeOfDay(second);
-  uint32_t counterFirst = BiosTickCounter();
-  uint32_t counterSecond = BiosTickCounter();
-  uint8_t hundredthsFirst = DosTimeHundredths();
-  uint8_t hundredthsSecond = DosTimeHundredths();
-  if (second < first) GTEST_SKIP() << "midnight passed during the test";
-  EXPECT_GT(second, first);
-  EXPECT_GT(counterSecond, counterFirst);
-  EXPECT_NE(hundredthsSecond, hundredthsFirst);
-}
-
 TEST(HostClocks, SetDateChecksTheDateAndLeavesTheHostClockAlone) {
   const struct {
     uint16_t year;
