@@ -30,6 +30,9 @@ void PlatformStartup() {
 }
 
 void AddExitHook(ExitHook hook) {
+  for (int i = 0; i < hookCount; ++i) {
+    if (hooks[i] == hook) return;
+  }
   if (hookCount < kMaxHooks) hooks[hookCount++] = hook;
 }
 

@@ -9,7 +9,8 @@ using ExitHook = void (*)();
 
 // The platform's own start-up, first of all start-up steps.
 void PlatformStartup();
-// Hooks run on every end, last registered first, each at most once.
+// Hooks run on every end, last registered first, each at most once; a hook
+// registered again keeps its first place.
 void AddExitHook(ExitHook hook);
 [[noreturn]] void Halt(uint8_t code);
 // Hooks run, then "Runtime error NNN at SSSS:OOOO." goes to standard output and

@@ -1,0 +1,69 @@
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/kit/sim_fixture.h"
+
+namespace {
+
+std::string order;
+void HookA() { order += "A"; }
+void HookB() { order += "B"; }
+void HookHalting() {
+  order += "H";
+  Halt(7);
+}
+
+class ProcessTest : public kit::SimTest {
+ protected:
+  void SetUp() override {
+    kit::SimTest::SetUp();
+    order.clear();
+  }
+};
+
+TEST_F(ProcessTest, HooksRunLastFirstOnceEachEvenWhenOneEndsTheProgramAgain) {
+  sim::Outcome out = machine().Run([] {
+    AddExitHook(HookA);
+    AddExitHook(HookB);
+    AddExitHook(HookA);  // already there: keeps its first place
+    AddExitHook(HookHalting);
+    Halt(3);
+  });
+  EXPECT_EQ(order, "HBA");
+  EXPECT_EQ(out.exitCode, 7);
+}
+
+TEST_F(ProcessTest, RuntimeErrorRunsHooksThenWritesItsLineAndEndsWithTheNumber) {
+  sim::Outcome out = machine().Run([] {
+    AddExitHook(HookA);
+    RuntimeError(5, 0x0002ABCD);
+  });
+  EXPECT_EQ(order, "A");
+  EXPECT_EQ(machine().StandardOutput(), "Runtime error 005 at 0002:ABCD.\r\n");
+  EXPECT_EQ(out.exitCode, 5);
+}
+
+TEST_F(ProcessTest, FirstArgumentIsTheFirstRunOfBytesAboveSpace) {
+  const struct {
+    std::string tail, argument;
+  } kCases[] = {
+      {" REPORT.TXT", "REPORT.TXT"},
+      {"   C:\\BLT\\STATES.TXT  extra", "C:\\BLT\\STATES.TXT"},
+      {"\t\x01REPORT\x1FNEXT", "REPORT"},
+      {" \"two words\"", "\"two"},
+      {"", ""},
+      {"    ", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.tail);
+    machine().SetCommandTail(c.tail);
+    Text argument;
+    machine().Run([&] { FirstArgument(argument); });
+    EXPECT_EQ(std::string(argument.bytes, argument.bytes + argument.length), c.argument);
+  }
+}
+
+}  // namespace
