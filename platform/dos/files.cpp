@@ -1,0 +1,74 @@
+// File services of interrupt 21h.
+#include "platform/dos.h"
+#include "platform/dos/backend.h"
+
+namespace {
+
+// Pointers are offsets in the program's segment; DOS takes them in DS:DX.
+uint32_t Near(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p)); }
+
+// 4Eh writes into the transfer area: the program's own, since DOS's default
+// one at PSP:80h overlaps the command tail.
+constexpr uint16_t kFoundSize = 0x1A;
+uint8_t findData[128];
+
+}  // namespace
+
+uint16_t DosCreate(const char* name, uint16_t& handle) {
+  Registers r{0x3C00, 0, 0, Near(name), 0, 0};
+  uint16_t code = DosCall(r);
+  if (code == 0) handle = uint16_t(r.ax);
+  // DOS never answers a create with "file not found"; DOSBox does when its host
+  // refuses the file (read-only, a directory), where DOS says access denied.
+  if (code == DosFileNotFound) code = DosAccessDenied;
+  return code;
+}
+
+uint16_t DosOpen(const char* name, uint8_t mode, uint16_t& handle) {
+  Registers r{uint32_t(0x3D00 | mode), 0, 0, Near(name), 0, 0};
+  uint16_t code = DosCall(r);
+  if (code == 0) handle = uint16_t(r.ax);
+  return code;
+}
+
+uint16_t DosClose(uint16_t handle) {
+  Registers r{0x3E00, handle, 0, 0, 0, 0};
+  return DosCall(r);
+}
+
+uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) {
+  Registers r{0x3F00, handle, count, Near(buffer), 0, 0};
+  uint16_t code = DosCall(r);
+  done = code == 0 ? uint16_t(r.ax) : 0;
+  return code;
+}
+
+uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t& done) {
+  Registers r{0x4000, handle, count, Near(buffer), 0, 0};
+  uint16_t code = DosCall(r);
+  done = code == 0 ? uint16_t(r.ax) : 0;
+  return code;
+}
+
+uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& position) {
+  uint32_t u = uint32_t(offset);
+  Registers r{uint32_t(0x4200 | origin), handle, u >> 16, u & 0xFFFF, 0, 0};
+  uint16_t code = DosCall(r);
+  if (code == 0) position = int32_t(((r.dx & 0xFFFF) << 16) | (r.ax & 0xFFFF));
+  return code;
+}
+
+uint16_t DosLockRegion(uint16_t handle, bool unlock, uint32_t offset, uint32_t length) {
+  Registers r{uint32_t(0x5C00 | (unlock ? 1 : 0)), handle, offset >> 16, offset & 0xFFFF,
+              length >> 16, length & 0xFFFF};
+  return DosCall(r);
+}
+
+uint16_t DosFindFirst(const char* mask, uint8_t attributes, int32_t& size) {
+  Registers dta{0x1A00, 0, 0, Near(findData), 0, 0};
+  DosCall(dta);
+  Registers r{0x4E00, 0, attributes, Near(mask), 0, 0};
+  uint16_t code = DosCall(r);
+  if (code == 0) size = int32_t(ReadLe32(findData + kFoundSize));
+  return code;
+}

@@ -1,0 +1,150 @@
+// The screen kit on the PC's text screen, through the BIOS video service:
+// lines are drawn at the cursor and scroll at the bottom row, whatever DOS's
+// standard output is redirected to.
+#include "platform/screen.h"
+
+#include "platform/dos/backend.h"
+#include "platform/process.h"
+
+extern "C" {
+void BreakHandler();
+extern volatile uint8_t breakPending;
+}
+
+namespace {
+
+constexpr uint16_t kBiosData = 0x40;
+constexpr uint16_t kTickCount = 0x6C;
+constexpr uint16_t kLastRow = 0x84;  // rows - 1; 0 on BIOSes that predate it
+constexpr uint8_t kMonochromeMode = 7;
+constexpr uint8_t kPlainAttribute = 0x07;
+constexpr uint16_t kMillisecondsPerTick = 55;
+
+uint8_t videoMode;
+uint8_t page;
+uint8_t columns;
+uint8_t lastRow;
+uint8_t attribute;
+uint8_t breakCheckingAtStart;
+uint32_t loopsPerMillisecond;
+const uint8_t kSteadyByte = 0;
+
+bool Video(Registers& r) { return Interrupt<0x10>(r); }
+
+void SetCursor(uint8_t row, uint8_t column) {
+  Registers r{0x0200, uint32_t(page << 8), 0, uint32_t(row << 8 | column), 0, 0};
+  Video(r);
+}
+
+void ScrollUp(uint8_t lines) {
+  Registers r{uint32_t(0x0600 | lines), uint32_t(attribute << 8), 0,
+              uint32_t(lastRow << 8 | (columns - 1)), 0, 0};
+  Video(r);
+}
+
+// Counts count down while the byte at segment:offset stays value; returns
+// what is left. The delay and its calibration run this same loop.
+uint32_t SpinWhileUnchanged(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count) {
+  asm volatile("movw %w[segment], %%fs\n"
+               "1:\tsubl $1, %[count]\n\tjc 2f\n\tcmpb %%fs:(%w[offset]), %[value]\n\tje 1b\n2:"
+               : [count] "+r"(count)
+               : [segment] "r"(segment), [offset] "b"(offset), [value] "q"(value)
+               : "cc", "memory");
+  return count;
+}
+
+void CalibrateDelay() {
+  SpinWhileUnchanged(kBiosData, kTickCount, FarByte(kBiosData, kTickCount), ~0u);
+  uint32_t left = SpinWhileUnchanged(kBiosData, kTickCount, FarByte(kBiosData, kTickCount), ~0u);
+  loopsPerMillisecond = (~0u - left) / kMillisecondsPerTick;
+}
+
+void SetBreakChecking(uint8_t on) {
+  Registers r{0x3301, 0, 0, on, 0, 0};
+  Dos(r);
+}
+
+void RestoreBreakChecking() { SetBreakChecking(breakCheckingAtStart); }
+
+}  // namespace
+
+void ScreenStartup() {
+  Registers mode{0x0F00, 0, 0, 0, 0, 0};
+  Video(mode);
+  videoMode = uint8_t(mode.ax);
+  columns = uint8_t(mode.ax >> 8);
+  page = uint8_t(mode.bx >> 8);
+  lastRow = FarByte(kBiosData, kLastRow);
+  if (lastRow == 0) lastRow = 24;
+  // Lines keep the colours of the text around the cursor.
+  Registers under{0x0800, uint32_t(page << 8), 0, 0, 0, 0};
+  Video(under);
+  attribute = uint8_t(under.ax >> 8);
+  if (attribute == 0) attribute = kPlainAttribute;
+
+  CalibrateDelay();
+
+  Registers check{0x3300, 0, 0, 0, 0, 0};
+  Dos(check);
+  breakCheckingAtStart = uint8_t(check.dx);
+  SetBreakChecking(0);
+  AddExitHook(RestoreBreakChecking);
+  HookVector(0x1B, BreakHandler);
+  HookVector(0x23, BreakHandler);
+}
+
+uint16_t ScreenWriteLine(const uint8_t* bytes, uint16_t count) {
+  Registers where{0x0300, uint32_t(page << 8), 0, 0, 0, 0};
+  Video(where);
+  uint8_t row = uint8_t(where.dx >> 8);
+  uint8_t column = uint8_t(where.dx);
+  for (uint16_t i = 0; i <= count; ++i) {
+    if (i < count) {
+      // Function 09h shows every byte as its glyph, control codes included.
+      SetCursor(row, column);
+      Registers put{uint32_t(0x0900 | bytes[i]), uint32_t(page << 8 | attribute), 1, 0, 0, 0};
+      Video(put);
+    }
+    if (i == count || ++column == columns) {
+      column = 0;
+      if (row < lastRow) {
+        ++row;
+      } else {
+        ScrollUp(1);
+      }
+    }
+  }
+  SetCursor(row, column);
+  return 0;
+}
+
+uint16_t ScreenClear() {
+  ScrollUp(0);  // 0 lines: the whole window
+  SetCursor(0, 0);
+  return 0;
+}
+
+void ScreenDelay(uint16_t milliseconds) {
+  while (milliseconds-- != 0) {
+    SpinWhileUnchanged(OwnSegment(), uint16_t(reinterpret_cast<uintptr_t>(&kSteadyByte)), kSteadyByte,
+                       loopsPerMillisecond);
+  }
+}
+
+void ScreenNormalCursor() {
+  uint8_t rows = uint8_t(lastRow + 1);
+  uint16_t shape = 0x0607;
+  if (videoMode == kMonochromeMode) {
+    shape = 0x0B0C;
+  } else if (rows == 43 || rows == 50) {
+    shape = 0x0507;  // the 8-by-8 font
+  }
+  Registers r{0x0100, 0, shape, 0, 0, 0};
+  Video(r);
+}
+
+bool ScreenTakeBreak() {
+  if (breakPending == 0) return false;
+  breakPending = 0;
+  return true;
+}

@@ -1,0 +1,93 @@
+// Start-up, the process's own data (version, clock, command tail,
+// environment), standard output and the end of the program.
+#include "platform/dos.h"
+#include "platform/dos/backend.h"
+
+namespace {
+
+// Fields of the PSP, at the start of the program's segment.
+constexpr uint16_t kPspEnvironment = 0x2C;
+constexpr uint16_t kPspTailLength = 0x80;
+constexpr uint16_t kPspTail = 0x81;
+constexpr uint8_t kMaxTail = 126;
+
+uint8_t PspByte(uint16_t offset) { return FarByte(OwnSegment(), offset); }
+
+}  // namespace
+
+void BackendStartup() {
+  InstallCriticalErrorHandler();
+  MemoryStartup();
+}
+
+void DosVersion(uint8_t& major, uint8_t& minor) {
+  Registers r{0x3000, 0, 0, 0, 0, 0};
+  Dos(r);
+  major = uint8_t(r.ax);
+  minor = uint8_t(r.ax >> 8);
+}
+
+void DosGetDate(uint16_t& year, uint8_t& month, uint8_t& day) {
+  Registers r{0x2A00, 0, 0, 0, 0, 0};
+  Dos(r);
+  year = uint16_t(r.cx);
+  month = uint8_t(r.dx >> 8);
+  day = uint8_t(r.dx);
+}
+
+uint8_t DosSetDate(uint16_t year, uint8_t month, uint8_t day) {
+  Registers r{0x2B00, 0, year, uint32_t(month << 8 | day), 0, 0};
+  Dos(r);
+  return uint8_t(r.ax);
+}
+
+uint8_t DosTimeHundredths() {
+  Registers r{0x2C00, 0, 0, 0, 0, 0};
+  Dos(r);
+  return uint8_t(r.dx);
+}
+
+void DosCommandTail(Text& tail) {
+  TextClear(tail);
+  uint8_t length = PspByte(kPspTailLength);
+  if (length > kMaxTail) length = kMaxTail;
+  for (uint8_t i = 0; i < length; ++i) {
+    uint8_t byte = PspByte(uint16_t(kPspTail + i));
+    if (byte == '\r') break;
+    TextAppendBytes(tail, &byte, 1);
+  }
+}
+
+bool DosEnvironment(const char* name, Text& value) {
+  TextClear(value);
+  uint16_t segment = FarWord(OwnSegment(), kPspEnvironment);
+  if (segment == 0) return false;
+  // NAME=value strings, each ending in a zero byte; an empty one ends the block.
+  uint16_t at = 0;
+  while (FarByte(segment, at) != 0) {
+    uint16_t i = 0;
+    while (name[i] != 0 && FarByte(segment, uint16_t(at + i)) == uint8_t(name[i])) ++i;
+    bool match = name[i] == 0 && FarByte(segment, uint16_t(at + i)) == '=';
+    at = uint16_t(at + i);
+    if (match) {
+      ++at;
+      for (uint8_t byte; (byte = FarByte(segment, at)) != 0; ++at) TextAppendBytes(value, &byte, 1);
+      return true;
+    }
+    while (FarByte(segment, at) != 0) ++at;
+    ++at;
+  }
+  return false;
+}
+
+void DosWriteStandardOutput(const uint8_t* bytes, uint16_t count) {
+  uint16_t done = 0;
+  DosWrite(1, bytes, count, done);
+}
+
+void DosExit(uint8_t code) {
+  RestoreVectors();
+  Registers r{uint32_t(0x4C00 | code), 0, 0, 0, 0, 0};
+  Dos(r);
+  __builtin_unreachable();
+}
