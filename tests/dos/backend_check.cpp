@@ -1,0 +1,116 @@
+// BCHECK.COM: the parts of the real-mode backend that a run of QUORVEX.COM
+// cannot show, checked under DOSBox by the DOS suite. The first argument picks
+// the step; each writes name=value lines to standard output.
+//   VECTORS  the vectors 1Bh, 23h and 24h and DOS's Ctrl-Break checking, untouched
+//   BREAKON  turns DOS's Ctrl-Break checking on, so that its restoring shows
+//   DIRTY    fills the memory above its image, where the next program's BSS lies
+//   CHECK    start-up (BSS, constructors), the handlers invoked directly
+//   FONT8    the normal cursor in the 50-line mode of the 8-by-8 font
+#include "platform/dos.h"
+#include "platform/dos/machine.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+#include "report/driver.h"
+
+extern "C" uint8_t __file_end[];
+extern "C" volatile uint16_t criticalErrorCode;
+
+namespace {
+
+struct Constructed {
+  uint16_t value;
+  Constructed() : value(1234) {}
+};
+Constructed constructed;
+uint8_t zeroed[4096];
+
+void PutLine(const char* name, const Text& value) {
+  Text line;
+  TextClear(line);
+  TextAppend(line, name);
+  TextAppend(line, "=");
+  TextAppendText(line, value);
+  TextAppend(line, "\r\n");
+  DosWriteStandardOutput(line.bytes, line.length);
+}
+
+void PutNumber(const char* name, int32_t value) {
+  Text text;
+  TextClear(text);
+  TextAppendNumber(text, value);
+  PutLine(name, text);
+}
+
+void PutVector(const char* name, uint8_t vector) {
+  PutNumber(name, int32_t(FarDword(0, uint16_t(vector * 4))));
+}
+
+uint8_t BreakChecking() {
+  Registers r{0x3300, 0, 0, 0, 0, 0};
+  Dos(r);
+  return uint8_t(r.dx);
+}
+
+void Vectors() {
+  PutVector("int1b", 0x1B);
+  PutVector("int23", 0x23);
+  PutVector("int24", 0x24);
+  PutNumber("break", BreakChecking());
+}
+
+void BreakOn() {
+  Registers r{0x3301, 0, 0, 1, 0, 0};
+  Dos(r);
+}
+
+void Dirty() {
+  uint16_t sp;
+  asm volatile("movw %%sp, %0" : "=r"(sp));
+  for (uint8_t* p = __file_end; uintptr_t(p) < uintptr_t(sp - 256); ++p) *p = 0xA5;
+}
+
+void Check() {
+  uint32_t sum = 0;
+  for (uint8_t byte : zeroed) sum += byte;
+  PutNumber("bss", int32_t(sum));
+  PutNumber("constructed", constructed.value);
+  PlatformStartup();
+  ScreenStartup();
+  PutNumber("break", BreakChecking());
+
+  uint16_t answer = 0;
+  asm volatile("movw $0x0002, %%di\n\tint $0x24" : "=a"(answer) : "a"(0) : "edi", "memory");
+  PutNumber("int24", answer & 0xFF);
+  PutNumber("critical", criticalErrorCode & 0xFF);
+
+  PutNumber("pending", ScreenTakeBreak());
+  asm volatile("int $0x1b" ::: "memory");
+  PutNumber("after1b", ScreenTakeBreak());
+  PutNumber("again", ScreenTakeBreak());
+  asm volatile("int $0x23" ::: "memory");
+  PutNumber("after23", ScreenTakeBreak());
+  Halt(0);
+}
+
+void Font8() {
+  Registers font{0x1112, 0, 0, 0, 0, 0};
+  Interrupt<0x10>(font);
+  PlatformStartup();
+  ScreenStartup();
+  ScreenNormalCursor();
+  Halt(0);
+}
+
+}  // namespace
+
+void ProgramMain() {
+  Text step;
+  FirstArgument(step);
+  if (TextEquals(step, "VECTORS")) Vectors();
+  if (TextEquals(step, "BREAKON")) BreakOn();
+  if (TextEquals(step, "DIRTY")) Dirty();
+  if (TextEquals(step, "CHECK")) Check();
+  if (TextEquals(step, "FONT8")) Font8();
+  DosExit(0);
+}

@@ -1,0 +1,61 @@
+// The backend's start-up, handlers and vectors under DOSBox, through BCHECK.COM.
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/dos/dosbox.h"
+#include "tests/kit/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> Values(const kit::TempDir& dir, const std::string& file) {
+  std::map<std::string, std::string> values;
+  std::vector<uint8_t> bytes = dir.Read(file);
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return values;
+}
+
+TEST(DosBackend, StartsCleanHandlesBreaksAndPutsVectorsBack) {
+  kit::TempDir dir;
+  fs::copy_file(QUORVEX_BCHECK, fs::path(dir.path()) / "BCHECK.COM");
+  fs::copy_file(QUORVEX_SCRDUMP, fs::path(dir.path()) / "SCRDUMP.COM");
+  dosbox::Session session{dir.path(), {"BCHECK BREAKON", "BCHECK VECTORS > BEFORE.TXT",
+                                       // The next program's BSS then lies in dirty memory.
+                                       "BCHECK DIRTY", "BCHECK CHECK > CHECK.TXT",
+                                       "BCHECK VECTORS > AFTER.TXT", "cls"}};
+  auto font = dosbox::RunAndRecord("BCHECK FONT8", "FONT8", "SCRDUMP.COM");
+  session.commands.insert(session.commands.end(), font.begin(), font.end());
+  ASSERT_TRUE(dosbox::Run(session));
+
+  auto check = Values(dir, "CHECK.TXT");
+  EXPECT_EQ(check["bss"], "0");
+  EXPECT_EQ(check["constructed"], "1234");
+  EXPECT_EQ(check["break"], "0") << "DOS's own Ctrl-Break checking stays on";
+  EXPECT_EQ(check["int24"], "3") << "the critical-error handler must answer Fail";
+  EXPECT_EQ(check["critical"], "2");
+  EXPECT_EQ(check["pending"], "0");
+  EXPECT_EQ(check["after1b"], "1");
+  EXPECT_EQ(check["again"], "0") << "a break is taken once";
+  EXPECT_EQ(check["after23"], "1");
+
+  auto before = Values(dir, "BEFORE.TXT");
+  EXPECT_EQ(before["break"], "1");
+  EXPECT_EQ(Values(dir, "AFTER.TXT"), before) << "vectors or break checking not restored";
+
+  dosbox::Screen screen = dosbox::ReadScreen(dir.path(), "FONT8");
+  EXPECT_EQ(screen.rows, 50);
+  EXPECT_EQ(screen.shapeStart, 5);
+  EXPECT_EQ(screen.shapeEnd, 7);
+}
+
+}  // namespace

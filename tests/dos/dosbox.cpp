@@ -1,0 +1,146 @@
+#include "tests/dos/dosbox.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace dosbox {
+namespace {
+
+constexpr const char* kTimeoutSeconds = "240";
+constexpr const char* kSentinel = "DONE.TXT";
+constexpr int kNobody = 65534;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteConf(const fs::path& conf, const std::string& driveC) {
+  std::ofstream out(conf);
+  out << "[sdl]\noutput=surface\n"
+      << "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
+      << "[cpu]\ncycles=max\n"
+      << "[mixer]\nnosound=true\n"
+      << "[speaker]\npcspeaker=false\n"
+      << "[autoexec]\nmount c " << driveC << "\nc:\ncall C:\\RUN.BAT\nexit\n";
+}
+
+// The whole tree goes to uid 65534, which then owns every file but can still
+// not write those without write permission.
+void GiveToNobody(const fs::path& root) {
+  (void)!chown(root.c_str(), kNobody, kNobody);
+  for (auto& entry : fs::recursive_directory_iterator(root)) {
+    (void)!chown(entry.path().c_str(), kNobody, kNobody);
+  }
+}
+
+}  // namespace
+
+bool Run(const Session& session) {
+  fs::path driveC = session.driveC;
+  fs::path work = driveC.parent_path() / (driveC.filename().string() + ".dosbox");
+  fs::create_directories(work);
+  fs::path conf = work / "dosbox.conf";
+  WriteConf(conf, session.driveC);
+  {
+    std::ofstream batch(driveC / "RUN.BAT", std::ios::binary);
+    batch << "@echo off\r\n";
+    for (const auto& line : session.commands) batch << line << "\r\n";
+    batch << "echo done> C:\\" << kSentinel << "\r\n";
+  }
+
+  bool asNobody = session.unprivileged && geteuid() == 0;
+  if (asNobody) {
+    GiveToNobody(driveC);
+    GiveToNobody(work);
+  }
+  std::vector<std::string> args = {"timeout", "-k", "10", kTimeoutSeconds};
+  if (asNobody) {
+    for (const char* a : {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}) args.push_back(a);
+  }
+  for (const char* a : {QUORVEX_DOSBOX, "-conf"}) args.push_back(a);
+  args.push_back(conf.string());
+  args.push_back("-exit");
+
+  std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                  "HOME=" + work.string(), "PATH=/usr/bin:/bin"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string log = (work / "dosbox.log").string();
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  int failed = posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return ReadAll(driveC / kSentinel).rfind("done", 0) == 0;
+}
+
+std::vector<std::string> RunAndRecord(const std::string& commandLine, const std::string& name,
+                                      const std::string& dumper) {
+  std::vector<std::string> lines = {commandLine};
+  // errorlevel N is true for every code of N and above, so ask from the top down.
+  for (int code = 255; code >= 0; --code) {
+    lines.push_back("if errorlevel " + std::to_string(code) + " goto " + name + std::to_string(code));
+  }
+  for (int code = 255; code >= 0; --code) {
+    lines.push_back(":" + name + std::to_string(code));
+    lines.push_back("echo " + std::to_string(code) + "> C:\\" + name + ".RC");
+    lines.push_back("goto " + name + "end");
+  }
+  lines.push_back(":" + name + "end");
+  if (!dumper.empty()) lines.push_back(dumper + " > C:\\" + name + ".SCR");
+  return lines;
+}
+
+int ExitCode(const std::string& driveC, const std::string& name) {
+  std::string text = ReadAll(fs::path(driveC) / (name + ".RC"));
+  std::istringstream in(text);
+  int code = -1;
+  in >> code;
+  return code;
+}
+
+Screen ReadScreen(const std::string& driveC, const std::string& name) {
+  std::string dump = ReadAll(fs::path(driveC) / (name + ".SCR"));
+  Screen screen;
+  size_t end = dump.find("\r\n");
+  if (end == std::string::npos) return screen;
+  std::istringstream header(dump.substr(0, end));
+  std::string word;
+  header >> word >> screen.rows >> screen.columns >> screen.cursorRow >> screen.cursorColumn >>
+      screen.shapeStart >> screen.shapeEnd;
+  if (word != "SCREEN") return Screen{};
+  // Rows are exactly columns bytes each, so bytes like CR on the screen do not split them.
+  size_t at = end + 2;
+  for (int row = 0; row < screen.rows && at + size_t(screen.columns) <= dump.size(); ++row) {
+    std::string text = dump.substr(at, size_t(screen.columns));
+    text.erase(text.find_last_not_of(' ') + 1);
+    screen.text.push_back(text);
+    at += size_t(screen.columns) + 2;
+  }
+  return screen;
+}
+
+}  // namespace dosbox
