@@ -6,6 +6,8 @@
 //   DIRTY    fills the memory above its image, where the next program's BSS lies
 //   CHECK    start-up (BSS, constructors), the handlers invoked directly
 //   FONT8    the normal cursor in the 50-line mode of the 8-by-8 font
+//   TICKS    the BIOS tick count, for timing what runs between two of these
+#include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/dos/machine.h"
 #include "platform/process.h"
@@ -112,5 +114,6 @@ void ProgramMain() {
   if (TextEquals(step, "DIRTY")) Dirty();
   if (TextEquals(step, "CHECK")) Check();
   if (TextEquals(step, "FONT8")) Font8();
+  if (TextEquals(step, "TICKS")) PutNumber("ticks", int32_t(BiosTickCounter()));
   DosExit(0);
 }

@@ -26,14 +26,15 @@ std::map<std::string, std::string> Values(const kit::TempDir& dir, const std::st
 }
 
 TEST(DosBackend, StartsCleanHandlesBreaksAndPutsVectorsBack) {
+  kit::TempDir driveC;
   kit::TempDir dir;
   fs::copy_file(QUORVEX_BCHECK, fs::path(dir.path()) / "BCHECK.COM");
   fs::copy_file(QUORVEX_SCRDUMP, fs::path(dir.path()) / "SCRDUMP.COM");
-  dosbox::Session session{dir.path(), {"BCHECK BREAKON", "BCHECK VECTORS > BEFORE.TXT",
-                                       // The next program's BSS then lies in dirty memory.
-                                       "BCHECK DIRTY", "BCHECK CHECK > CHECK.TXT",
-                                       "BCHECK VECTORS > AFTER.TXT", "cls"}};
-  auto font = dosbox::RunAndRecord("BCHECK FONT8", "FONT8", "SCRDUMP.COM");
+  dosbox::Session session{driveC.path(), dir.path(),
+                          {"D:", "BCHECK BREAKON", "BCHECK VECTORS > BEFORE.TXT",
+                           // The next program's BSS then lies in dirty memory.
+                           "BCHECK DIRTY", "BCHECK CHECK > CHECK.TXT", "BCHECK VECTORS > AFTER.TXT", "cls"}};
+  auto font = dosbox::RunAndRecord("BCHECK FONT8", "FONT8", true);
   session.commands.insert(session.commands.end(), font.begin(), font.end());
   ASSERT_TRUE(dosbox::Run(session));
 

@@ -26,19 +26,21 @@ std::string ReadAll(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteConf(const fs::path& conf, const std::string& driveC) {
+void WriteConf(const fs::path& conf, const Session& session) {
   std::ofstream out(conf);
   out << "[sdl]\noutput=surface\n"
       << "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
       << "[cpu]\ncycles=max\n"
       << "[mixer]\nnosound=true\n"
       << "[speaker]\npcspeaker=false\n"
-      << "[autoexec]\nmount c " << driveC << "\nc:\ncall C:\\RUN.BAT\nexit\n";
+      << "[autoexec]\nmount c " << session.driveC << "\nmount d " << session.driveD
+      << "\nc:\ncall D:\\RUN.BAT\nexit\n";
 }
 
 // The whole tree goes to uid 65534, which then owns every file but can still
 // not write those without write permission.
 void GiveToNobody(const fs::path& root) {
+  fs::permissions(root.parent_path(), fs::perms::others_exec, fs::perm_options::add);
   (void)!chown(root.c_str(), kNobody, kNobody);
   for (auto& entry : fs::recursive_directory_iterator(root)) {
     (void)!chown(entry.path().c_str(), kNobody, kNobody);
@@ -48,22 +50,20 @@ void GiveToNobody(const fs::path& root) {
 }  // namespace
 
 bool Run(const Session& session) {
-  fs::path driveC = session.driveC;
-  fs::path work = driveC.parent_path() / (driveC.filename().string() + ".dosbox");
-  fs::create_directories(work);
-  fs::path conf = work / "dosbox.conf";
-  WriteConf(conf, session.driveC);
+  fs::path driveD = session.driveD;
+  fs::path conf = driveD / "DOSBOX.CNF";
+  WriteConf(conf, session);
   {
-    std::ofstream batch(driveC / "RUN.BAT", std::ios::binary);
+    std::ofstream batch(driveD / "RUN.BAT", std::ios::binary);
     batch << "@echo off\r\n";
     for (const auto& line : session.commands) batch << line << "\r\n";
-    batch << "echo done> C:\\" << kSentinel << "\r\n";
+    batch << "echo done> D:\\" << kSentinel << "\r\n";
   }
 
   bool asNobody = session.unprivileged && geteuid() == 0;
   if (asNobody) {
-    GiveToNobody(driveC);
-    GiveToNobody(work);
+    GiveToNobody(session.driveC);
+    GiveToNobody(driveD);
   }
   std::vector<std::string> args = {"timeout", "-k", "10", kTimeoutSeconds};
   if (asNobody) {
@@ -74,7 +74,7 @@ bool Run(const Session& session) {
   args.push_back("-exit");
 
   std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                  "HOME=" + work.string(), "PATH=/usr/bin:/bin"};
+                                  "HOME=" + driveD.string(), "PATH=/usr/bin:/bin"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -84,7 +84,7 @@ bool Run(const Session& session) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  std::string log = (work / "dosbox.log").string();
+  std::string log = (driveD / "DOSBOX.LOG").string();
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -94,11 +94,11 @@ bool Run(const Session& session) {
   if (failed != 0) return false;
   int status = 0;
   waitpid(pid, &status, 0);
-  return ReadAll(driveC / kSentinel).rfind("done", 0) == 0;
+  return ReadAll(driveD / kSentinel).rfind("done", 0) == 0;
 }
 
 std::vector<std::string> RunAndRecord(const std::string& commandLine, const std::string& name,
-                                      const std::string& dumper) {
+                                      bool withScreen) {
   std::vector<std::string> lines = {commandLine};
   // errorlevel N is true for every code of N and above, so ask from the top down.
   for (int code = 255; code >= 0; --code) {
@@ -106,24 +106,24 @@ std::vector<std::string> RunAndRecord(const std::string& commandLine, const std:
   }
   for (int code = 255; code >= 0; --code) {
     lines.push_back(":" + name + std::to_string(code));
-    lines.push_back("echo " + std::to_string(code) + "> C:\\" + name + ".RC");
+    lines.push_back("echo " + std::to_string(code) + "> D:\\" + name + ".RC");
     lines.push_back("goto " + name + "end");
   }
   lines.push_back(":" + name + "end");
-  if (!dumper.empty()) lines.push_back(dumper + " > C:\\" + name + ".SCR");
+  if (withScreen) lines.push_back("D:\\SCRDUMP.COM > D:\\" + name + ".SCR");
   return lines;
 }
 
-int ExitCode(const std::string& driveC, const std::string& name) {
-  std::string text = ReadAll(fs::path(driveC) / (name + ".RC"));
+int ExitCode(const std::string& driveD, const std::string& name) {
+  std::string text = ReadAll(fs::path(driveD) / (name + ".RC"));
   std::istringstream in(text);
   int code = -1;
   in >> code;
   return code;
 }
 
-Screen ReadScreen(const std::string& driveC, const std::string& name) {
-  std::string dump = ReadAll(fs::path(driveC) / (name + ".SCR"));
+Screen ReadScreen(const std::string& driveD, const std::string& name) {
+  std::string dump = ReadAll(fs::path(driveD) / (name + ".SCR"));
   Screen screen;
   size_t end = dump.find("\r\n");
   if (end == std::string::npos) return screen;

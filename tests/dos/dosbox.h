@@ -1,7 +1,8 @@
-// Headless DOSBox sessions for the DOS suite: a host directory as drive C:, a
-// batch file run to its end (a sentinel file proves it; DOSBox's own exit
-// status never says), exit codes through an errorlevel ladder, and the text
-// screen through SCRDUMP.COM.
+// Headless DOSBox sessions for the DOS suite: two host directories as drives
+// C: (the files under test) and D: (the programs, the batch file and what it
+// records), a batch file run to its end (a sentinel file proves it; DOSBox's
+// own exit status never says), exit codes through an errorlevel ladder, and
+// the text screen through SCRDUMP.COM.
 #pragma once
 
 #include <string>
@@ -10,7 +11,8 @@
 namespace dosbox {
 
 struct Session {
-  std::string driveC;                 // host directory mounted as C:
+  std::string driveC;                 // host directory mounted as C:, the current drive
+  std::string driveD;                 // host directory mounted as D:, for the harness
   std::vector<std::string> commands;  // the batch file's lines, run with echo off
   bool unprivileged = false;          // as uid 65534, so that read-only files hold when run by root
 };
@@ -19,14 +21,14 @@ struct Session {
 // it ran to its last line.
 bool Run(const Session& session);
 
-// Batch lines that run commandLine, then record its exit code in C:\<name>.RC
-// and, when dumper is given (the DOS path of SCRDUMP.COM), the text screen in
-// C:\<name>.SCR. Labels carry name, so several programs can share one batch.
+// Batch lines that run commandLine, then record its exit code in D:\<name>.RC
+// and, when withScreen is set, the text screen in D:\<name>.SCR (SCRDUMP.COM
+// must be on D:). Labels carry name, so several programs can share one batch.
 std::vector<std::string> RunAndRecord(const std::string& commandLine, const std::string& name,
-                                      const std::string& dumper = "");
+                                      bool withScreen = false);
 
 // The exit code that RunAndRecord recorded, -1 when there is none.
-int ExitCode(const std::string& driveC, const std::string& name);
+int ExitCode(const std::string& driveD, const std::string& name);
 
 struct Screen {
   int rows = 0;
@@ -39,6 +41,6 @@ struct Screen {
 };
 
 // The screen that RunAndRecord dumped; no rows when there is none.
-Screen ReadScreen(const std::string& driveC, const std::string& name);
+Screen ReadScreen(const std::string& driveD, const std::string& name);
 
 }  // namespace dosbox
