@@ -5,6 +5,7 @@
 //   BREAKON  turns DOS's Ctrl-Break checking on, so that its restoring shows
 //   DIRTY    fills the memory above its image, where the next program's BSS lies
 //   CHECK    start-up (BSS, constructors), the handlers invoked directly
+//   CRITICAL the results of calls that DOS fails after a critical error
 //   FONT8    the normal cursor in the 50-line mode of the 8-by-8 font
 //   TICKS    the BIOS tick count, for timing what runs between two of these
 #include "platform/bios.h"
@@ -18,7 +19,29 @@
 extern "C" uint8_t __file_end[];
 extern "C" volatile uint16_t criticalErrorCode;
 
+// A stand-in for DOS that fails every call: after raising the critical error
+// fakeCriticalCode, as DOS does when the handler answers Fail, or (code FFFFh)
+// with plain error 3.
+extern "C" {
+void FakeDos();
+volatile uint16_t fakeCriticalCode;
+}
+asm(".code16\n"
+    "FakeDos:\n"
+    "  movw $3, %ax\n"
+    "  cmpw $0xFFFF, %cs:fakeCriticalCode\n"
+    "  je 1f\n"
+    "  movw %cs:fakeCriticalCode, %di\n"
+    "  int $0x24\n"
+    "  movw $0x53, %ax\n"
+    "1:\n"
+    "  stc\n"
+    "  lret $2\n"
+    ".code16gcc\n");
+
 namespace {
+
+constexpr uint16_t kDosVector = 0x21 * 4;
 
 struct Constructed {
   uint16_t value;
@@ -95,6 +118,28 @@ void Check() {
   Halt(0);
 }
 
+void Critical() {
+  PlatformStartup();
+  uint32_t dos = FarDword(0, kDosVector);
+  uint32_t fake = uint32_t(OwnSegment()) << 16 | uint16_t(reinterpret_cast<uintptr_t>(FakeDos));
+  // Write-protected, drive not ready, general failure, sharing and lock violation, then none.
+  static const uint16_t kCodes[] = {0x00, 0x02, 0x0C, 0x0D, 0x0E, 0xFFFF};
+  for (uint16_t code : kCodes) {
+    fakeCriticalCode = code;
+    PutFarDword(0, kDosVector, fake);
+    uint16_t handle = 0;
+    uint16_t result = DosOpen("NONE.DAT", OpenReadWriteDenyNone, handle);
+    PutFarDword(0, kDosVector, dos);
+    Text name;
+    TextClear(name);
+    TextAppend(name, "critical");
+    TextAppendNumber(name, code == 0xFFFF ? -1 : code);
+    name.bytes[name.length] = 0;
+    PutNumber(reinterpret_cast<const char*>(name.bytes), result);
+  }
+  Halt(0);
+}
+
 void Font8() {
   Registers font{0x1112, 0, 0, 0, 0, 0};
   Interrupt<0x10>(font);
@@ -113,6 +158,7 @@ void ProgramMain() {
   if (TextEquals(step, "BREAKON")) BreakOn();
   if (TextEquals(step, "DIRTY")) Dirty();
   if (TextEquals(step, "CHECK")) Check();
+  if (TextEquals(step, "CRITICAL")) Critical();
   if (TextEquals(step, "FONT8")) Font8();
   if (TextEquals(step, "TICKS")) PutNumber("ticks", int32_t(BiosTickCounter()));
   DosExit(0);

@@ -33,7 +33,7 @@ TEST(DosBackend, StartsCleanHandlesBreaksAndPutsVectorsBack) {
   dosbox::Session session{driveC.path(), dir.path(),
                           {"D:", "BCHECK BREAKON", "BCHECK VECTORS > BEFORE.TXT",
                            // The next program's BSS then lies in dirty memory.
-                           "BCHECK DIRTY", "BCHECK CHECK > CHECK.TXT", "BCHECK VECTORS > AFTER.TXT", "cls"}};
+                           "BCHECK DIRTY", "BCHECK CHECK > CHECK.TXT", "BCHECK VECTORS > AFTER.TXT", "BCHECK CRITICAL > CRITICAL.TXT", "cls"}};
   auto font = dosbox::RunAndRecord("BCHECK FONT8", "FONT8", true);
   session.commands.insert(session.commands.end(), font.begin(), font.end());
   ASSERT_TRUE(dosbox::Run(session));
@@ -48,6 +48,14 @@ TEST(DosBackend, StartsCleanHandlesBreaksAndPutsVectorsBack) {
   EXPECT_EQ(check["after1b"], "1");
   EXPECT_EQ(check["again"], "0") << "a break is taken once";
   EXPECT_EQ(check["after23"], "1");
+
+  // A critical error is 150 plus its code, except the sharing and lock
+  // conflicts that SHARE raises: those stay the access denials that are retried.
+  auto critical = Values(dir, "CRITICAL.TXT");
+  std::map<std::string, std::string> expected = {{"critical0", "150"}, {"critical2", "152"},
+                                                 {"critical12", "162"}, {"critical13", "5"},
+                                                 {"critical14", "5"}, {"critical-1", "3"}};
+  EXPECT_EQ(critical, expected);
 
   auto before = Values(dir, "BEFORE.TXT");
   EXPECT_EQ(before["break"], "1");
