@@ -7,6 +7,7 @@
 //   CHECK    start-up (BSS, constructors), the handlers invoked directly
 //   CRITICAL the results of calls that DOS fails after a critical error
 //   FONT8    the normal cursor in the 50-line mode of the 8-by-8 font
+//   CURSOR   the normal cursor in the video mode DOSBox starts in
 //   TICKS    the BIOS tick count, for timing what runs between two of these
 #include "platform/bios.h"
 #include "platform/dos.h"
@@ -140,13 +141,20 @@ void Critical() {
   Halt(0);
 }
 
-void Font8() {
-  Registers font{0x1112, 0, 0, 0, 0, 0};
-  Interrupt<0x10>(font);
+// Gives the cursor a shape of no mode's own, for the program to replace.
+void NormalCursorFromOddShape() {
+  Registers odd{0x0100, 0, 0x0001, 0, 0, 0};
+  Interrupt<0x10>(odd);
   PlatformStartup();
   ScreenStartup();
   ScreenNormalCursor();
   Halt(0);
+}
+
+void Font8() {
+  Registers font{0x1112, 0, 0, 0, 0, 0};
+  Interrupt<0x10>(font);
+  NormalCursorFromOddShape();
 }
 
 }  // namespace
@@ -160,6 +168,7 @@ void ProgramMain() {
   if (TextEquals(step, "CHECK")) Check();
   if (TextEquals(step, "CRITICAL")) Critical();
   if (TextEquals(step, "FONT8")) Font8();
+  if (TextEquals(step, "CURSOR")) NormalCursorFromOddShape();
   if (TextEquals(step, "TICKS")) PutNumber("ticks", int32_t(BiosTickCounter()));
   DosExit(0);
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,22 @@ TEST(DosBackend, StartsCleanHandlesBreaksAndPutsVectorsBack) {
   EXPECT_EQ(screen.rows, 50);
   EXPECT_EQ(screen.shapeStart, 5);
   EXPECT_EQ(screen.shapeEnd, 7);
+}
+
+TEST(DosBackend, NormalCursorFollowsTheVideoMode) {
+  // A colour card in 25 lines, and a monochrome one (video mode 7).
+  for (auto [machine, start, end] : {std::tuple{"svga_s3", 6, 7}, {"hercules", 11, 12}}) {
+    kit::TempDir driveC;
+    kit::TempDir dir;
+    fs::copy_file(QUORVEX_BCHECK, fs::path(dir.path()) / "BCHECK.COM");
+    fs::copy_file(QUORVEX_SCRDUMP, fs::path(dir.path()) / "SCRDUMP.COM");
+    dosbox::Session session{driveC.path(), dir.path(), dosbox::RunAndRecord("D:\\BCHECK CURSOR", "CURSOR", true)};
+    session.machine = machine;
+    ASSERT_TRUE(dosbox::Run(session)) << machine;
+    dosbox::Screen screen = dosbox::ReadScreen(dir.path(), "CURSOR");
+    EXPECT_EQ(screen.shapeStart, start) << machine;
+    EXPECT_EQ(screen.shapeEnd, end) << machine;
+  }
 }
 
 }  // namespace

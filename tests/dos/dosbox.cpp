@@ -29,7 +29,7 @@ std::string ReadAll(const fs::path& path) {
 void WriteConf(const fs::path& conf, const Session& session) {
   std::ofstream out(conf);
   out << "[sdl]\noutput=surface\n"
-      << "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
+      << "[dosbox]\nmachine=" << session.machine << "\nmemsize=16\n"
       << "[cpu]\ncycles=max\n"
       << "[mixer]\nnosound=true\n"
       << "[speaker]\npcspeaker=false\n"

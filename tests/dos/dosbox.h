@@ -15,6 +15,7 @@ struct Session {
   std::string driveD;                 // host directory mounted as D:, for the harness
   std::vector<std::string> commands;  // the batch file's lines, run with echo off
   bool unprivileged = false;          // as uid 65534, so that read-only files hold when run by root
+  std::string machine = "svga_s3";    // DOSBox's machine: its video card
 };
 
 // Runs the batch under DOSBox (cycles=max), killed after a timeout; true when
