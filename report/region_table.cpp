@@ -52,15 +52,14 @@ constexpr int kUnlisted = kRegionRows + 1;
 int32_t counters[kRegionRows + 2];
 
 // Exact match of the token against a string of at most `limit` bytes, which
-// ends at its first zero byte or at the limit.
+// ends at its first zero byte or at the limit. Most rows differ at the first
+// byte, so the comparison stops there.
 bool Matches(const Text& token, const char* candidate, uint8_t limit) {
-  uint8_t length = 0;
-  while (length < limit && candidate[length] != 0) ++length;
-  if (token.length != length) return false;
-  for (uint8_t i = 0; i < length; ++i) {
-    if (token.bytes[i] != uint8_t(candidate[i])) return false;
+  uint8_t i = 0;
+  for (; i < limit && candidate[i] != 0; ++i) {
+    if (i == token.length || token.bytes[i] != uint8_t(candidate[i])) return false;
   }
-  return true;
+  return i == token.length;
 }
 
 bool MatchesCodeWithStop(const Text& token, const char* code) {
