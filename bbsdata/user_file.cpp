@@ -11,7 +11,6 @@ namespace {
 // Places named in the run-time error line: segment 0230 is this file's.
 constexpr uint32_t kSiteUserSize = 0x02300001;
 
-constexpr uint8_t kRefusedExitCode = 2;
 constexpr int32_t kTreeHeaderAt = 12;
 constexpr uint16_t kTreeHeaderSize = 12;
 constexpr uint16_t kLeftLinkAt = 1;
@@ -25,10 +24,8 @@ constexpr uint16_t kLocationAt = 86;
   TextClear(line);
   TextAppend(line, "Record size ");
   TextAppendNumber(line, UserFile.recordSize);
-  TextAppend(line, " is not 256 on file ");
-  TextAppend(line, FileNameOf(UserFile.fileRec));
-  ConsoleLine(line);
-  Halt(kRefusedExitCode);
+  TextAppend(line, " is not 256");
+  RefuseUserFile(line);
 }
 
 }  // namespace
@@ -78,6 +75,14 @@ int32_t UserRecordCount() {
 
 void CloseUserFile() {
   if (UserFile.isOpen) CloseSharedFile(UserFile);
+}
+
+void RefuseUserFile(Text& line) {
+  constexpr uint8_t kRefusedExitCode = 2;
+  TextAppend(line, " on file ");
+  TextAppend(line, FileNameOf(UserFile.fileRec));
+  ConsoleLine(line);
+  Halt(kRefusedExitCode);
 }
 
 void UserFileExitHook() {

@@ -29,4 +29,7 @@ void ReadUserRecord(UserRecord& record, int32_t number);
 // The whole records the file holds now, as this handle sees its size.
 int32_t UserRecordCount();
 void CloseUserFile();
+// A user file the program will not count: shows the line, followed by
+// " on file " and the file's name, and ends the run with exit code 2.
+[[noreturn]] void RefuseUserFile(Text& line);
 void UserFileExitHook();

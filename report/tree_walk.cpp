@@ -1,7 +1,6 @@
 #include "report/tree_walk.h"
 
 #include "bbsdata/user_file.h"
-#include "platform/console.h"
 #include "platform/memory.h"
 #include "platform/process.h"
 #include "report/location_token.h"
@@ -18,7 +17,6 @@ constexpr uint32_t kSiteStack = 0x01400001;
 constexpr uint32_t kSiteVisited = 0x01400002;
 
 constexpr uint16_t kOutOfMemory = 203;
-constexpr uint8_t kDamagedExitCode = 2;
 
 // The stack grows in chunks that are never copied. Words 0 and 1 of a chunk
 // hold the chunk below it; the rest hold record numbers.
@@ -47,10 +45,7 @@ int32_t visitedRecords;
   TextAppend(line, "Damaged tree: record ");
   TextAppendNumber(line, record);
   TextAppend(line, what);
-  TextAppend(line, " on file ");
-  TextAppend(line, FileNameOf(UserFile.fileRec));
-  ConsoleLine(line);
-  Halt(kDamagedExitCode);
+  RefuseUserFile(line);
 }
 
 void Push(int32_t record) {
