@@ -43,25 +43,23 @@ void AddBackslash(Text& dir) {
   if (last != ':' && last != '\\') TextAppend(dir, "\\");
 }
 
-void FormName(Text& name, const Text& dir, const char* file) {
-  TextClear(name);
-  TextAppendText(name, dir);
-  TextAppend(name, file);
+// Binds file to dir followed by name, as the program forms every file name.
+void AssignIn(BinaryFile& file, const Text& dir, const char* name) {
+  Text path;
+  TextClear(path);
+  TextAppendText(path, dir);
+  TextAppend(path, name);
+  FileAssign(file, path);
 }
 
+// Binds the ConfigFile to ConfigDir followed by CONFIG.SL2 and looks for it there.
 bool FindConfigFile(int32_t& size) {
-  Text name;
-  FormName(name, ConfigDir, "CONFIG.SL2");
-  char zeroTerminated[sizeof name.bytes + 1];
-  CopyBytes(zeroTerminated, name.bytes, name.length);
-  zeroTerminated[name.length] = 0;
-  return DosFindFirst(zeroTerminated, AttrReadOnly | AttrArchive, size) == 0;
+  AssignIn(ConfigFile, ConfigDir, "CONFIG.SL2");
+  return !ConfigFile.nameTooLong && DosFindFirst(ConfigFile.name, AttrReadOnly | AttrArchive, size) == 0;
 }
 
 bool OpenIn(BinaryFile& file, const Text& dir, const char* name) {
-  Text path;
-  FormName(path, dir, name);
-  FileAssign(file, path);
+  AssignIn(file, dir, name);
   return FileOpenExisting(file) == 0;
 }
 
@@ -103,7 +101,7 @@ bool FindAndReadConfig() {
   }
   if (!found) return false;
   if (size != kConfigRecordSize) StopVersionMismatch();
-  if (!OpenIn(ConfigFile, ConfigDir, "CONFIG.SL2")) return false;
+  if (FileOpenExisting(ConfigFile) != 0) return false;
   configOpen = true;
 
   ReadConfigRecord();
