@@ -1,5 +1,7 @@
 #include "tests/kit/temp_dir.h"
 
+#include "tools/bbsimage/bbs_image.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,12 +29,9 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::Write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
-  fs::path full = fs::path(path_) / relative;
-  fs::create_directories(full.parent_path());
-  std::ofstream out(full, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + full.string());
-  return full.string();
+  std::string full = (fs::path(path_) / relative).string();
+  bbsimage::WriteFile(full, bytes);
+  return full;
 }
 
 std::string TempDir::Write(const std::string& relative, const std::string& text) const {

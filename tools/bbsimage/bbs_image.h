@@ -77,6 +77,10 @@ struct Bbs {
   UserFile users{};
 };
 
+// A file of these bytes, its directories made as needed. Throws
+// std::runtime_error when it cannot.
+void WriteFile(const std::string& hostPath, const Bytes& bytes);
+
 // CONFIG.SL2 into configDir, NODES.SL2 and USER.SL2 into dataDir (host
 // directories, made as needed). Throws std::runtime_error when it cannot.
 void WriteBbs(const Bbs& bbs, const std::string& configDir, const std::string& dataDir);

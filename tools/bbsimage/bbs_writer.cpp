@@ -24,13 +24,13 @@ void Finish(std::ofstream& out, const fs::path& path) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out = OpenFor(path);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  Finish(out, path);
-}
-
 }  // namespace
+
+void WriteFile(const std::string& hostPath, const Bytes& bytes) {
+  std::ofstream out = OpenFor(hostPath);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  Finish(out, hostPath);
+}
 
 void WriteUserFile(const std::string& hostPath, const UserFile& file) {
   std::ofstream out = OpenFor(hostPath);
@@ -41,8 +41,8 @@ void WriteUserFile(const std::string& hostPath, const UserFile& file) {
 }
 
 void WriteBbs(const Bbs& bbs, const std::string& configDir, const std::string& dataDir) {
-  WriteBytes(fs::path(configDir) / "CONFIG.SL2", ConfigBytes(bbs.config));
-  WriteBytes(fs::path(dataDir) / "NODES.SL2", bbs.nodes);
+  WriteFile((fs::path(configDir) / "CONFIG.SL2").string(), ConfigBytes(bbs.config));
+  WriteFile((fs::path(dataDir) / "NODES.SL2").string(), bbs.nodes);
   WriteUserFile((fs::path(dataDir) / "USER.SL2").string(), bbs.users);
 }
 

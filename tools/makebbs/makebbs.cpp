@@ -142,14 +142,6 @@ fs::path HostPath(const std::string& dir, const std::string& dataPath, const std
   return base / dos;
 }
 
-void WriteFile(const fs::path& path, const bbsimage::Bytes& bytes) {
-  if (path.has_parent_path()) fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) Fail("cannot write " + path.string());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,11 +158,11 @@ int main(int argc, char** argv) {
   try {
     const bbsimage::Config& config = options.config;
     int nodeRecords = std::max({int(config.nodeCount), int(config.nodeNumber), 0}) + 1;
-    WriteFile(fs::path(options.dir) / "CONFIG.SL2", bbsimage::ConfigBytes(config));
-    WriteFile(HostPath(options.dir, config.dataPath, "NODES.SL2"), bbsimage::NodesBytes(nodeRecords));
-    fs::path users = HostPath(options.dir, config.dataPath, "USER.SL2");
-    if (users.has_parent_path()) fs::create_directories(users.parent_path());
-    bbsimage::WriteUserFile(users.string(), bbsimage::MakeUserFile(locations, options.shape, options.seed));
+    bbsimage::WriteFile((fs::path(options.dir) / "CONFIG.SL2").string(), bbsimage::ConfigBytes(config));
+    bbsimage::WriteFile(HostPath(options.dir, config.dataPath, "NODES.SL2").string(),
+                        bbsimage::NodesBytes(nodeRecords));
+    bbsimage::WriteUserFile(HostPath(options.dir, config.dataPath, "USER.SL2").string(),
+                            bbsimage::MakeUserFile(locations, options.shape, options.seed));
   } catch (const std::exception& e) {
     Fail(e.what());
   }
