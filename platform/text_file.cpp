@@ -22,9 +22,19 @@ void Check(uint16_t code, uint32_t site) {
   if (code != 0) RuntimeError(code, site);
 }
 
-// A failed close of the earlier handle is the step's own failure.
-uint16_t CloseIfOpen(TextFile& text) {
-  return text.file.state == FileOpen ? FileClose(text.file) : 0;
+// Closes the file if it is open, then creates it or opens it again for
+// writing in compatibility mode. A failed close is the step's own failure.
+uint16_t OpenAfresh(TextFile& text, bool create) {
+  BinaryFile& file = text.file;
+  uint16_t code = file.state == FileOpen ? FileClose(file) : 0;
+  if (code == 0 && file.nameTooLong) code = DosPathNotFound;
+  uint16_t handle = 0;
+  if (code == 0) code = create ? DosCreate(file.name, handle) : DosOpen(file.name, OpenReadWriteCompat, handle);
+  if (code == 0) {
+    file.handle = handle;
+    file.state = FileOpen;
+  }
+  return code;
 }
 
 }  // namespace
@@ -35,29 +45,12 @@ void TextFileAssign(TextFile& text, const Text& name) {
   text.pending = 0;
 }
 
-void TextFileCreate(TextFile& text) {
-  uint16_t code = CloseIfOpen(text);
-  uint16_t handle = 0;
-  if (code == 0 && text.file.nameTooLong) code = DosPathNotFound;
-  if (code == 0) code = DosCreate(text.file.name, handle);
-  if (code == 0) {
-    text.file.handle = handle;
-    text.file.state = FileOpen;
-  }
-  Check(code, kSiteCreate);
-}
+void TextFileCreate(TextFile& text) { Check(OpenAfresh(text, true), kSiteCreate); }
 
 void TextFileReopenForAppend(TextFile& text) {
-  uint16_t code = CloseIfOpen(text);
-  uint16_t handle = 0;
-  if (code == 0 && text.file.nameTooLong) code = DosPathNotFound;
-  if (code == 0) code = DosOpen(text.file.name, OpenReadWriteCompat, handle);
-  if (code == 0) {
-    text.file.handle = handle;
-    text.file.state = FileOpen;
-    int32_t end = 0;
-    code = DosSeek(handle, 0, SeekFromEnd, end);
-  }
+  uint16_t code = OpenAfresh(text, false);
+  int32_t end = 0;
+  if (code == 0) code = DosSeek(text.file.handle, 0, SeekFromEnd, end);
   Check(code, kSiteReopen);
 }
 
