@@ -4,18 +4,12 @@
 #include "bbsdata/shared_file.h"
 #include "platform/binary_file.h"
 #include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/process.h"
-
-int16_t NodeNumber;
-int16_t NodeCount;
+#include "platform/services/files.h"
+#include "platform/services/find.h"
+#include "platform/services/process.h"
+#include "platform/program.h"
 
 namespace {
-
-// Places named in the run-time error line: segment 0220 is this file's.
-constexpr uint32_t kSiteConfigSeek = 0x02200001;
-constexpr uint32_t kSiteConfigRead = 0x02200002;
-constexpr uint32_t kSiteNodesSize = 0x02200003;
 
 constexpr uint8_t kVersionMismatchExitCode = 1;
 constexpr int16_t kLowestConfigVersion = 200;
@@ -28,14 +22,16 @@ constexpr uint16_t kConfigVersionAt = 61;
 constexpr uint16_t kDataPathAt = 155;
 constexpr uint16_t kWaitMethodAt = 816;
 
-Text ConfigDir;  // where CONFIG.SL2 was found; empty is the current directory
-uint8_t ConfigRecord[kConfigRecordSize];
-int16_t ConfigVersion;
-BinaryFile ConfigFile;
-BinaryFile NodesFile;
+Text configDir;  // where CONFIG.SL2 was found; empty is the current directory
+uint8_t configRecord[kConfigRecordSize];
+int16_t configVersion;
+int16_t nodeNumber;
+int16_t nodeCount;
+BinaryFile configFile;
+BinaryFile nodesFile;
 bool configOpen;
 bool nodesOpen;
-uint8_t NodeRecord[kNodeRecordSize];
+uint8_t nodeRecord[kNodeRecordSize];
 
 void AddBackslash(Text& dir) {
   if (dir.length == 0) return;
@@ -52,10 +48,10 @@ void AssignIn(BinaryFile& file, const Text& dir, const char* name) {
   FileAssign(file, path);
 }
 
-// Binds the ConfigFile to ConfigDir followed by CONFIG.SL2 and looks for it there.
+// Binds configFile to configDir followed by CONFIG.SL2 and looks for it there.
 bool FindConfigFile(int32_t& size) {
-  AssignIn(ConfigFile, ConfigDir, "CONFIG.SL2");
-  return !ConfigFile.nameTooLong && DosFindFirst(ConfigFile.name, AttrReadOnly | AttrArchive, size) == 0;
+  AssignIn(configFile, configDir, "CONFIG.SL2");
+  return !configFile.nameTooLong && DosFindFirst(configFile.name, AttrReadOnly | AttrArchive, size) == 0;
 }
 
 bool OpenIn(BinaryFile& file, const Text& dir, const char* name) {
@@ -63,67 +59,70 @@ bool OpenIn(BinaryFile& file, const Text& dir, const char* name) {
   return FileOpenExisting(file) == 0;
 }
 
-int16_t RecordWord(uint16_t at) { return int16_t(ReadLe16(ConfigRecord + at)); }
+int16_t RecordWord(uint16_t at) { return int16_t(ReadLe16(configRecord + at)); }
 
 void ReadConfigRecord() {
-  FillBytes(ConfigRecord, 0, sizeof ConfigRecord);
-  uint16_t code = FileSeek(ConfigFile, 0);
-  if (code != 0) RuntimeError(code, kSiteConfigSeek);
-  code = FileRead(ConfigFile, ConfigRecord, sizeof ConfigRecord);
-  if (code != 0) RuntimeError(code, kSiteConfigRead);
+  FillBytes(configRecord, 0, sizeof configRecord);
+  FailOnError(FileSeek(configFile, 0), SiteConfigSeek);
+  FailOnError(FileRead(configFile, configRecord, sizeof configRecord), SiteConfigRead);
 }
 
 // Counted and addressed in 32 bits: a node file of more than 32,767 records, or
 // a node number beyond 255, must not wrap onto records that already exist.
 int32_t NodeRecordCount() {
   int32_t size = 0;
-  uint16_t code = FileSize(NodesFile, size);
-  if (code != 0) RuntimeError(code, kSiteNodesSize);
+  FailOnError(FileSize(nodesFile, size), SiteNodesSize);
   return size / kNodeRecordSize;
 }
 
 int32_t NodePosition(int32_t record) { return int32_t(uint32_t(record) * kNodeRecordSize); }
 
-void ReadNodeRecord(int32_t record) { ReadAt(NodesFile, NodeRecord, NodePosition(record), kNodeRecordSize); }
+void ReadNodeRecord(int32_t record) { ReadAt(nodesFile, nodeRecord, NodePosition(record), kNodeRecordSize); }
 
-void WriteNodeRecord(int32_t record) { WriteAt(NodesFile, NodeRecord, NodePosition(record), kNodeRecordSize); }
+void WriteNodeRecord(int32_t record) { WriteAt(nodesFile, nodeRecord, NodePosition(record), kNodeRecordSize); }
+
+[[noreturn]] void StopVersionMismatch() {
+  ConsoleLine("Version mismatch -- Please run CONFIG program");
+  CloseConfiguration();
+  Halt(kVersionMismatchExitCode);
+}
 
 bool FindAndReadConfig() {
-  AddBackslash(ConfigDir);
+  AddBackslash(configDir);
   int32_t size = 0;
   bool found = FindConfigFile(size);
-  if (!found && ConfigDir.length == 0) {
+  if (!found && configDir.length == 0) {
     Text rarar;
     if (!DosEnvironment("RARAR", rarar)) TextClear(rarar);
-    TextAppendBytes(ConfigDir, rarar.bytes, rarar.length < kRararLimit ? rarar.length : kRararLimit);
-    AddBackslash(ConfigDir);
+    TextAppendBytes(configDir, rarar.bytes, rarar.length < kRararLimit ? rarar.length : kRararLimit);
+    AddBackslash(configDir);
     found = FindConfigFile(size);
   }
   if (!found) return false;
   if (size != kConfigRecordSize) StopVersionMismatch();
-  if (FileOpenExisting(ConfigFile) != 0) return false;
+  if (FileOpenExisting(configFile) != 0) return false;
   configOpen = true;
 
   ReadConfigRecord();
-  ConfigVersion = RecordWord(kConfigVersionAt);
-  Multinode = RecordWord(kNodeCountAt) > 1;
-  waitMethod = WaitMethod(ConfigRecord[kWaitMethodAt]);
-  if (ConfigVersion < kLowestConfigVersion) StopVersionMismatch();
-  NodeNumber = RecordWord(kNodeNumberAt);
-  NodeCount = RecordWord(kNodeCountAt);
+  configVersion = RecordWord(kConfigVersionAt);
+  SetMultinode(RecordWord(kNodeCountAt) > 1);
+  SetWaitMethod(WaitMethod(configRecord[kWaitMethodAt]));
+  if (configVersion < kLowestConfigVersion) StopVersionMismatch();
+  nodeNumber = RecordWord(kNodeNumberAt);
+  nodeCount = RecordWord(kNodeCountAt);
   return true;
 }
 
 bool OpenAndExtendNodes() {
   Text dataPath;
   DataPath(dataPath);
-  if (!OpenIn(NodesFile, dataPath, "NODES.SL2") && !OpenIn(NodesFile, ConfigDir, "NODES.SL2")) return false;
+  if (!OpenIn(nodesFile, dataPath, "NODES.SL2") && !OpenIn(nodesFile, configDir, "NODES.SL2")) return false;
   nodesOpen = true;
-  if (NodeRecordCount() <= NodeCount) {
-    FillBytes(NodeRecord, 0, sizeof NodeRecord);
-    for (int32_t record = NodeRecordCount(); record <= NodeCount; ++record) WriteNodeRecord(record);
+  if (NodeRecordCount() <= nodeCount) {
+    FillBytes(nodeRecord, 0, sizeof nodeRecord);
+    for (int32_t record = NodeRecordCount(); record <= nodeCount; ++record) WriteNodeRecord(record);
   }
-  ReadNodeRecord(NodeNumber);
+  ReadNodeRecord(nodeNumber);
   return true;
 }
 
@@ -133,33 +132,24 @@ void ConfigStartup() {
   configOpen = false;
   nodesOpen = false;
   SetFileOpenMode(OpenReadWriteDenyNone);
-  TextClear(ConfigDir);
-  FillBytes(ConfigRecord, 0, sizeof ConfigRecord);
+  TextClear(configDir);
+  FillBytes(configRecord, 0, sizeof configRecord);
 }
 
-// A call without the configuration flag relies on a configuration loaded before.
-bool LoadConfiguration(uint8_t flags) {
-  bool ok = true;
-  if ((flags & LoadConfigFile) != 0) ok = FindAndReadConfig();
-  if (ok && (flags & LoadNodesFile) != 0) ok = OpenAndExtendNodes();
+bool LoadConfiguration() {
+  bool ok = FindAndReadConfig() && OpenAndExtendNodes();
   if (!ok) CloseConfiguration();
   return ok;
 }
 
 void CloseConfiguration() {
-  if (configOpen) FileClose(ConfigFile);
-  if (nodesOpen) FileClose(NodesFile);
+  if (configOpen) FileClose(configFile);
+  if (nodesOpen) FileClose(nodesFile);
   configOpen = false;
   nodesOpen = false;
 }
 
-void StopVersionMismatch() {
-  ConsoleLine("Version mismatch -- Please run CONFIG program");
-  CloseConfiguration();
-  Halt(kVersionMismatchExitCode);
-}
-
 void DataPath(Text& path) {
   TextClear(path);
-  TextAppendBytes(path, ConfigRecord + kDataPathAt + 1, ConfigRecord[kDataPathAt]);
+  TextAppendBytes(path, configRecord + kDataPathAt + 1, configRecord[kDataPathAt]);
 }

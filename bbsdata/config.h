@@ -8,15 +8,12 @@
 constexpr uint16_t kConfigRecordSize = 6858;
 constexpr uint16_t kNodeRecordSize = 128;
 
-// Flags of LoadConfiguration.
-enum : uint8_t { LoadConfigFile = 1, LoadNodesFile = 2 };
-
-extern int16_t NodeNumber;
-extern int16_t NodeCount;
-
+// Start-up step: nothing open, the open mode of every later open, an empty configuration.
 void ConfigStartup();
-bool LoadConfiguration(uint8_t flags);
+// Finds, checks and reads CONFIG.SL2, then opens NODES.SL2, extends it to a
+// record for every node and reads this node's record. False, with whatever
+// it opened closed again, when a file cannot be found or opened.
+bool LoadConfiguration();
 void CloseConfiguration();
-[[noreturn]] void StopVersionMismatch();
 // The BBS data directory exactly as CONFIG.SL2 stores it; empty before a load.
 void DataPath(Text& path);

@@ -1,16 +1,15 @@
 #include "bbsdata/multitasker.h"
 
-#include "platform/bios.h"
-#include "platform/dos.h"
-#include "platform/multitasker_calls.h"
-
-MultitaskerKind multitaskerKind;
-WaitMethod waitMethod;
-bool releaseCallWorks;
-uint8_t hostStatus;
-uint16_t MonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+#include "platform/services/clocks.h"
+#include "platform/services/process.h"
+#include "platform/services/multitasker.h"
 
 namespace {
+
+MultitaskerKind multitaskerKind;
+WaitMethod waitMethod;  // set from CONFIG.SL2 once it is loaded
+bool releaseCallWorks;
+uint8_t hostStatus;
 
 constexpr uint8_t kOs2DosMajor = 20;
 constexpr uint8_t kDoubleDosInvisible = 2;
@@ -23,6 +22,47 @@ bool midnightSeen;  // the last BIOS time-of-day reading carried the midnight fl
 using ClockReader = uint32_t (*)();
 // The units that passed between two readings of that clock.
 using ClockStep = uint32_t (*)(uint32_t previous, uint32_t current);
+
+// Right for every year DOS can hold, 1980 to 2099.
+uint8_t MonthLength(uint16_t year, uint8_t month) {
+  static const uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && year % 4 == 0) return 29;
+  return month >= 1 && month <= 12 ? kDays[month - 1] : 31;
+}
+
+// A BIOS reading took the midnight flag from DOS, which would have moved its
+// date on with it: the date moves on here instead.
+void AdvanceDosDate() {
+  uint16_t year = 0;
+  uint8_t month = 0;
+  uint8_t day = 0;
+  DosGetDate(year, month, day);
+  ++day;
+  if (day > MonthLength(year, month)) {
+    day = 1;
+    ++month;
+  }
+  if (month > 12) {
+    month = 1;
+    ++year;
+  }
+  DosSetDate(year, month, day);
+}
+
+void ReleaseTimeSlice() {
+  if (multitaskerKind == MtDesqview) {
+    ReleaseDesqview();
+  } else if (multitaskerKind == MtDoubleDos) {
+    ReleaseDoubleDos();
+  } else if (!releaseCallWorks) {
+    DosIdle();
+  } else if (ReleaseWindows() != 0x00) {
+    releaseCallWorks = false;
+    DosIdle();
+  }
+  // Some hosts return with interrupts masked, which would stop the clock.
+  EnableInterrupts();
+}
 
 uint32_t ReadBiosCall() {
   uint32_t ticks = 0;
@@ -105,20 +145,9 @@ void DetectMultitasker() {
   }
 }
 
-void ReleaseTimeSlice() {
-  if (multitaskerKind == MtDesqview) {
-    ReleaseDesqview();
-  } else if (multitaskerKind == MtDoubleDos) {
-    ReleaseDoubleDos();
-  } else if (!releaseCallWorks) {
-    DosIdle();
-  } else if (ReleaseWindows() != 0x00) {
-    releaseCallWorks = false;
-    DosIdle();
-  }
-  // Some hosts return with interrupts masked, which would stop the clock.
-  EnableInterrupts();
-}
+MultitaskerKind DetectedMultitasker() { return multitaskerKind; }
+
+void SetWaitMethod(WaitMethod method) { waitMethod = method; }
 
 void WaitTicks(int16_t ticks) {
   switch (waitMethod) {
@@ -136,20 +165,3 @@ void WaitTicks(int16_t ticks) {
   }
 }
 
-void AdvanceDosDate() {
-  uint16_t year = 0;
-  uint8_t month = 0;
-  uint8_t day = 0;
-  DosGetDate(year, month, day);
-  MonthLengths[1] = year % 4 == 0 ? 29 : 28;
-  ++day;
-  if (day > MonthLengths[month - 1]) {
-    day = 1;
-    ++month;
-  }
-  if (month > 12) {
-    month = 1;
-    ++year;
-  }
-  DosSetDate(year, month, day);
-}

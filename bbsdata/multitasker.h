@@ -19,14 +19,11 @@ enum WaitMethod : uint8_t {
   WaitTickCounter = 2,
 };
 
-extern MultitaskerKind multitaskerKind;
-extern WaitMethod waitMethod;  // set from CONFIG.SL2 once it is loaded
-extern bool releaseCallWorks;
-extern uint8_t hostStatus;
-extern uint16_t MonthLengths[12];
-
+// Start-up step: finds the host and waits by the BIOS time of day until the
+// configuration says otherwise.
 void DetectMultitasker();
-void ReleaseTimeSlice();
+MultitaskerKind DetectedMultitasker();
+// The configured clock, from CONFIG.SL2.
+void SetWaitMethod(WaitMethod method);
 // Returns after about that many clock ticks, giving the time slice away meanwhile.
 void WaitTicks(int16_t ticks);
-void AdvanceDosDate();

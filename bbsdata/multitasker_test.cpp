@@ -66,20 +66,29 @@ TEST_P(Detection, FirstHostThatAnswersWins) {
   machine().SetDosVersion(c.dosMajor, 0);
   machine().SetWindowsStandardAnswer(c.windowsStandard);
   machine().SetDoubleDosAnswer(c.doubleDos);
-  // Left over from an earlier run: detection starts every setting afresh.
-  waitMethod = WaitTickCounter;
-  releaseCallWorks = false;
-  multitaskerKind = MtOs2;
 
   machine().Run([] { DetectMultitasker(); });
 
-  EXPECT_EQ(multitaskerKind, c.kind);
+  EXPECT_EQ(DetectedMultitasker(), c.kind);
   EXPECT_EQ(CallsAmong(machine(), kProbes), c.calls);
-  EXPECT_EQ(waitMethod, WaitBiosCall);
-  EXPECT_TRUE(releaseCallWorks);
-  if (c.kind == MtDoubleDos) {
-    EXPECT_EQ(hostStatus, c.doubleDos);
-  }
+}
+
+// Whatever an earlier run left behind, detection starts afresh: the wait goes
+// by the BIOS time of day and the release call is tried again.
+using DetectionAfresh = kit::SimTest;
+
+TEST_F(DetectionAfresh, StartsEverySettingAfresh) {
+  machine().ScriptReleaseAnswers({0x80, 0x00});
+  machine().Run([] {
+    DetectMultitasker();
+    SetWaitMethod(WaitTickCounter);
+    WaitTicks(0);  // refused: the DOS idle call from now on
+    DetectMultitasker();
+    WaitTicks(0);
+  });
+  EXPECT_EQ(CallsAmong(machine(), {"release-windows", "idle"}),
+            (std::vector<std::string>{"release-windows", "idle", "release-windows"}));
+  EXPECT_FALSE(machine().Calls("biostime").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, Detection, testing::ValuesIn(kDetectCases),
@@ -93,20 +102,19 @@ struct ReleaseCase {
   std::vector<uint8_t> releaseAnswers;
   int releases;
   std::vector<std::string> calls;
-  bool worksAfter;
 };
 
 const ReleaseCase kReleaseCases[] = {
     {"Desqview", 0x00, false, 0, {0x80}, 2,
-     {"release-desqview", "sti", "release-desqview", "sti"}, true},
+     {"release-desqview", "sti", "release-desqview", "sti"}},
     {"DoubleDos", 0xFF, false, 1, {0x80}, 2,
-     {"release-doubledos", "sti", "release-doubledos", "sti"}, true},
+     {"release-doubledos", "sti", "release-doubledos", "sti"}},
     {"PlainDosSupported", 0xFF, false, 0, {0x00}, 2,
-     {"release-windows", "sti", "release-windows", "sti"}, true},
+     {"release-windows", "sti", "release-windows", "sti"}},
     {"PlainDosRefusedFallsBackToIdleForGood", 0xFF, false, 0, {0x80, 0x00}, 3,
-     {"release-windows", "idle", "sti", "idle", "sti", "idle", "sti"}, false},
+     {"release-windows", "idle", "sti", "idle", "sti", "idle", "sti"}},
     {"WindowsStandardRefusedLater", 0xFF, true, 0, {0x00, 0x80, 0x00}, 3,
-     {"release-windows", "sti", "release-windows", "idle", "sti", "idle", "sti"}, false},
+     {"release-windows", "sti", "release-windows", "idle", "sti", "idle", "sti"}},
 };
 
 class Release : public kit::SimTest, public testing::WithParamInterface<ReleaseCase> {};
@@ -118,14 +126,15 @@ TEST_P(Release, UsesTheHostsCallAndReenablesInterrupts) {
   machine().SetDoubleDosAnswer(c.doubleDos);
   machine().ScriptReleaseAnswers(c.releaseAnswers);
 
+  // Each wait of 0 ticks by the tick counter gives the slice away once.
   machine().Run([&] {
     DetectMultitasker();
-    for (int i = 0; i < c.releases; ++i) ReleaseTimeSlice();
+    SetWaitMethod(WaitTickCounter);
+    for (int i = 0; i < c.releases; ++i) WaitTicks(0);
   });
 
   EXPECT_EQ(CallsAmong(machine(), {"release-desqview", "release-doubledos", "release-windows", "idle", "sti"}),
             c.calls);
-  EXPECT_EQ(releaseCallWorks, c.worksAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, Release, testing::ValuesIn(kReleaseCases),
@@ -189,7 +198,7 @@ TEST_P(Waiting, EndsWhenTheTicksHavePassed) {
 
   machine().Run([&] {
     DetectMultitasker();
-    waitMethod = WaitMethod(c.method);
+    SetWaitMethod(WaitMethod(c.method));
     WaitTicks(c.ticks);
   });
 
@@ -218,7 +227,7 @@ TEST_P(VirtualClockWait, NineTicksTakeAboutNineTicks) {
   machine().SetTicks(5000);
   machine().Run([this] {
     DetectMultitasker();
-    waitMethod = WaitMethod(GetParam());
+    SetWaitMethod(WaitMethod(GetParam()));
     WaitTicks(9);
   });
   uint32_t waited = machine().Ticks() - 5000;
@@ -238,12 +247,22 @@ struct DateCase {
   uint8_t nextDay;
 };
 
+// A wait by the BIOS time of day whose first reading carries the midnight
+// flag: the reading took the flag from DOS, so the wait moves the date on.
+void PassMidnight(sim::Machine& machine) {
+  machine.ScriptBiosTime({{3, 1}, {4, 0}, {13, 0}});
+  machine.Run([] {
+    DetectMultitasker();
+    WaitTicks(9);
+  });
+}
+
 class NextDate : public kit::SimTest, public testing::WithParamInterface<DateCase> {};
 
 TEST_P(NextDate, MovesTheDosDateOnOneDay) {
   const DateCase& c = GetParam();
   machine().SetDate(c.year, c.month, c.day);
-  machine().Run([] { AdvanceDosDate(); });
+  PassMidnight(machine());
   uint16_t year = 0;
   uint8_t month = 0;
   uint8_t day = 0;
@@ -265,11 +284,9 @@ using Calendar = kit::SimTest;
 
 TEST_F(Calendar, FebruaryFollowsEachYear) {
   machine().SetDate(1996, 2, 28);
-  machine().Run([&] {
-    AdvanceDosDate();
-    machine().SetDate(1997, 2, 28);
-    AdvanceDosDate();
-  });
+  PassMidnight(machine());
+  machine().SetDate(1997, 2, 28);
+  PassMidnight(machine());
   uint16_t year = 0;
   uint8_t month = 0;
   uint8_t day = 0;

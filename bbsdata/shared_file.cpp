@@ -2,35 +2,32 @@
 
 #include "bbsdata/multitasker.h"
 #include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/memory.h"
-#include "platform/process.h"
-
-DosVersionNumber dosVersion;
-bool Multinode;
-SharedFile ClosedSharedFile;
+#include "platform/services/locks.h"
+#include "platform/services/process.h"
+#include "platform/services/memory.h"
+#include "platform/program.h"
 
 namespace {
+
+enum FileOp : uint8_t { OpLock = 0, OpUnlock = 1, OpRead = 2, OpWrite = 3 };
+
+struct DosVersionNumber {
+  uint8_t major;
+  uint8_t minor;
+};
+
+DosVersionNumber dosVersion;
+bool multinode;
+SharedFile closedSharedFile;
 
 constexpr int16_t kRetryTicks = 9;
 constexpr uint16_t kLockAttempts = 46;
 // Failures of a read or write that are followed by another attempt: 121 attempts in all.
 constexpr uint16_t kTransferRetries = 120;
 constexpr uint8_t kSharedFileExitCode = 2;
-constexpr uint16_t kHeapExhausted = 203;
 // The refresh copies the tail through a buffer of at most this many bytes
 // at a time: the DOS heap shares the program's one 64 KB segment.
 constexpr uint16_t kRefreshPiece = 4096;
-
-constexpr uint32_t kSiteOldSize = 0x00210001;
-constexpr uint32_t kSiteNewSize = 0x00210002;
-constexpr uint32_t kSiteTailSize = 0x00210003;
-constexpr uint32_t kSiteBuffer = 0x00210004;
-constexpr uint32_t kSiteCloseFresh = 0x00210005;
-
-void Check(uint16_t code, uint32_t site) {
-  if (code != 0) RuntimeError(code, site);
-}
 
 bool IsContention(uint16_t code) { return code == DosAccessDenied || code == DosLockViolation; }
 
@@ -45,6 +42,55 @@ void StopOnSharingFault(uint16_t code) {
   if (code == DosInvalidFunction) StopSharing("Share not detected.  Load SHARE.EXE or equivalent.");
   if (code == DosInvalidHandle) StopSharing("Invalid file handle");
   if (code == DosSharingBufferOverflow) StopSharing("SHARE buffer overflow");
+}
+
+// "READ Error 5 on file D:\RARAR\USER.SL2"; ends the run for a read or write.
+void ReportFileError(BinaryFile& file, FileOp op, uint16_t code) {
+  static const char* const kOpWords[] = {"LOCK", "UNLOCK", "READ", "WRITE"};
+  Text line;
+  TextClear(line);
+  TextAppend(line, kOpWords[op]);
+  TextAppend(line, " Error ");
+  TextAppendNumber(line, code);
+  TextAppend(line, " on file ");
+  TextAppend(line, FileNameOf(file));
+  ConsoleLine(line);
+  if (op == OpRead || op == OpWrite) Halt(kSharedFileExitCode);
+}
+
+// Copies bytes [from, to) of the file as a fresh handle sees them back
+// through the stale handle, which learns the longer size by writing them.
+void CopyTail(BinaryFile& fresh, BinaryFile& stale, int32_t from, int32_t to) {
+  uint16_t piece = to - from < kRefreshPiece ? uint16_t(to - from) : kRefreshPiece;
+  void* buffer = HeapAlloc(piece);
+  if (buffer == nullptr) RuntimeError(ErrOutOfMemory, SiteRefreshBuffer);
+  for (int32_t at = from; at < to; at += piece) {
+    uint16_t count = to - at < piece ? uint16_t(to - at) : piece;
+    ReadAt(fresh, buffer, at, count);
+    WriteAt(stale, buffer, at, count);
+  }
+  HeapFree(buffer, piece);
+}
+
+void RefreshStaleSize(BinaryFile& file) {
+  int32_t oldSize = 0;
+  FailOnError(FileSize(file, oldSize), SiteRefreshOldSize);
+
+  Text name;
+  TextClear(name);
+  TextAppend(name, FileNameOf(file));
+  BinaryFile fresh;
+  FileAssign(fresh, name);
+  if (FileOpenExisting(fresh) != 0) return;
+
+  int32_t newSize = 0;
+  FailOnError(FileSize(fresh, newSize), SiteRefreshNewSize);
+  if (newSize > oldSize) {
+    int32_t tailEnd = 0;
+    FailOnError(FileSize(fresh, tailEnd), SiteRefreshTailSize);
+    if (tailEnd > oldSize) CopyTail(fresh, file, oldSize, tailEnd);
+  }
+  FailOnError(FileClose(fresh), SiteRefreshCloseFresh);
 }
 
 uint16_t Attempt(FileOp op, BinaryFile& file, void* buffer, int32_t position, uint16_t count) {
@@ -75,28 +121,61 @@ void Transfer(FileOp op, BinaryFile& file, void* buffer, int32_t position, uint1
   if (code != 0) ReportFileError(file, op, code);
 }
 
-// Copies bytes [from, to) of the file as a fresh handle sees them back
-// through the stale handle, which learns the longer size by writing them.
-void CopyTail(BinaryFile& fresh, BinaryFile& stale, int32_t from, int32_t to) {
-  uint16_t piece = to - from < kRefreshPiece ? uint16_t(to - from) : kRefreshPiece;
-  void* buffer = HeapAlloc(piece);
-  if (buffer == nullptr) RuntimeError(kHeapExhausted, kSiteBuffer);
-  for (int32_t at = from; at < to; at += piece) {
-    uint16_t count = to - at < piece ? uint16_t(to - at) : piece;
-    ReadAt(fresh, buffer, at, count);
-    WriteAt(stale, buffer, at, count);
+uint16_t LockRegion(FileOp op, uint16_t handle, uint32_t offset, uint32_t length) {
+  if (!multinode) return 0;
+  if (dosVersion.major < 3 || (dosVersion.major == 3 && dosVersion.minor < 30)) {
+    ConsoleLine("DOS 3.3 or higher is required for running multinode systems.");
+    Halt(kSharedFileExitCode);
   }
-  HeapFree(buffer, piece);
+  uint16_t code = 0;
+  for (uint16_t failures = 0; failures < kLockAttempts; ++failures) {
+    code = DosLockRegion(handle, op == OpUnlock, offset, length);
+    if (code == 0) return 0;
+    StopOnSharingFault(code);
+    WaitTicks(kRetryTicks);
+  }
+  return code;
+}
+
+bool LockHeader(SharedFile& file) {
+  if (file.lockDepth > 0) {
+    ++file.lockDepth;
+    return true;
+  }
+  uint16_t code = LockRegion(OpLock, file.fileRec.handle, 0, kFileHeaderSize);
+  if (code != 0) {
+    ReportFileError(file.fileRec, OpLock, code);
+    return false;
+  }
+  file.lockDepth = 1;
+  return true;
+}
+
+void UnlockHeader(SharedFile& file) {
+  if (file.lockDepth <= 0) return;
+  if (--file.lockDepth > 0) return;
+  uint16_t code = LockRegion(OpUnlock, file.fileRec.handle, 0, kFileHeaderSize);
+  if (code != 0) ReportFileError(file.fileRec, OpUnlock, code);
+}
+
+void ReadFileHeader(SharedFile& file, uint8_t* buffer) {
+  if (!LockHeader(file)) return;
+  ReadAt(file.fileRec, buffer, 0, kFileHeaderSize);
+  UnlockHeader(file);
 }
 
 }  // namespace
 
 void InitSharedFiles() {
   DosVersion(dosVersion.major, dosVersion.minor);
-  Multinode = false;
-  FillBytes(&ClosedSharedFile, 0, sizeof ClosedSharedFile);
-  ClosedSharedFile.fileRec.state = FileClosed;
+  multinode = false;
+  FillBytes(&closedSharedFile, 0, sizeof closedSharedFile);
+  closedSharedFile.fileRec.state = FileClosed;
 }
+
+SharedFile ClosedSharedFile() { return closedSharedFile; }
+
+void SetMultinode(bool on) { multinode = on; }
 
 bool OpenSharedFile(SharedFile& file) {
   file.isOpen = false;
@@ -126,33 +205,6 @@ void ReadSharedRecord(SharedFile& file, int32_t record, void* buffer) {
   ReadAt(file.fileRec, buffer, int32_t(position), file.recordSize);
 }
 
-void ReadFileHeader(SharedFile& file, uint8_t* buffer) {
-  if (!LockHeader(file)) return;
-  ReadAt(file.fileRec, buffer, 0, kFileHeaderSize);
-  UnlockHeader(file);
-}
-
-bool LockHeader(SharedFile& file) {
-  if (file.lockDepth > 0) {
-    ++file.lockDepth;
-    return true;
-  }
-  uint16_t code = LockRegion(OpLock, file.fileRec.handle, 0, kFileHeaderSize);
-  if (code != 0) {
-    ReportFileError(file.fileRec, OpLock, code);
-    return false;
-  }
-  file.lockDepth = 1;
-  return true;
-}
-
-void UnlockHeader(SharedFile& file) {
-  if (file.lockDepth <= 0) return;
-  if (--file.lockDepth > 0) return;
-  uint16_t code = LockRegion(OpUnlock, file.fileRec.handle, 0, kFileHeaderSize);
-  if (code != 0) ReportFileError(file.fileRec, OpUnlock, code);
-}
-
 void ReadAt(BinaryFile& file, void* buffer, int32_t position, uint16_t count) {
   Transfer(OpRead, file, buffer, position, count);
 }
@@ -160,56 +212,6 @@ void ReadAt(BinaryFile& file, void* buffer, int32_t position, uint16_t count) {
 void WriteAt(BinaryFile& file, const void* buffer, int32_t position, uint16_t count) {
   // A write only reads from the buffer.
   Transfer(OpWrite, file, const_cast<void*>(buffer), position, count);
-}
-
-void RefreshStaleSize(BinaryFile& file) {
-  int32_t oldSize = 0;
-  Check(FileSize(file, oldSize), kSiteOldSize);
-
-  Text name;
-  TextClear(name);
-  TextAppend(name, FileNameOf(file));
-  BinaryFile fresh;
-  FileAssign(fresh, name);
-  if (FileOpenExisting(fresh) != 0) return;
-
-  int32_t newSize = 0;
-  Check(FileSize(fresh, newSize), kSiteNewSize);
-  if (newSize > oldSize) {
-    int32_t tailEnd = 0;
-    Check(FileSize(fresh, tailEnd), kSiteTailSize);
-    if (tailEnd > oldSize) CopyTail(fresh, file, oldSize, tailEnd);
-  }
-  Check(FileClose(fresh), kSiteCloseFresh);
-}
-
-uint16_t LockRegion(FileOp op, uint16_t handle, uint32_t offset, uint32_t length) {
-  if (!Multinode) return 0;
-  if (dosVersion.major < 3 || (dosVersion.major == 3 && dosVersion.minor < 30)) {
-    ConsoleLine("DOS 3.3 or higher is required for running multinode systems.");
-    Halt(kSharedFileExitCode);
-  }
-  uint16_t code = 0;
-  for (uint16_t failures = 0; failures < kLockAttempts; ++failures) {
-    code = DosLockRegion(handle, op == OpUnlock, offset, length);
-    if (code == 0) return 0;
-    StopOnSharingFault(code);
-    WaitTicks(kRetryTicks);
-  }
-  return code;
-}
-
-void ReportFileError(BinaryFile& file, FileOp op, uint16_t code) {
-  static const char* const kOpWords[] = {"LOCK", "UNLOCK", "READ", "WRITE"};
-  Text line;
-  TextClear(line);
-  TextAppend(line, kOpWords[op]);
-  TextAppend(line, " Error ");
-  TextAppendNumber(line, code);
-  TextAppend(line, " on file ");
-  TextAppend(line, FileNameOf(file));
-  ConsoleLine(line);
-  if (op == OpRead || op == OpWrite) Halt(kSharedFileExitCode);
 }
 
 const char* FileNameOf(const BinaryFile& file) { return file.name; }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bbsdata/multitasker.h"
-#include "platform/dos.h"
+#include "platform/services/files.h"
 #include "platform/sim/sim.h"
 #include "tests/kit/sim_fixture.h"
 #include "tools/bbsimage/bbs_image.h"
@@ -62,8 +62,8 @@ class SharedFileTest : public kit::SimTest {
       DetectMultitasker();
       InitSharedFiles();
       SetFileOpenMode(OpenReadWriteDenyNone);
-      Multinode = multinode;
-      file = ClosedSharedFile;
+      SetMultinode(multinode);
+      file = ClosedSharedFile();
       Text name;
       TextClear(name);
       TextAppend(name, kPath.c_str());
@@ -80,20 +80,23 @@ class SharedFileTest : public kit::SimTest {
   }
 };
 
-TEST_F(SharedFileTest, InitPreparesTheClosedValue) {
-  machine().SetDosVersion(3, 31);
-  FillBytes(&ClosedSharedFile, 0xA5, sizeof ClosedSharedFile);
-  Multinode = true;
-  machine().Run([] { InitSharedFiles(); });
-  EXPECT_EQ(dosVersion.major, 3);
-  EXPECT_EQ(dosVersion.minor, 31);
-  EXPECT_FALSE(Multinode);
-  EXPECT_EQ(ClosedSharedFile.fileRec.state, FileClosed);
-  EXPECT_FALSE(ClosedSharedFile.isOpen);
-  EXPECT_EQ(ClosedSharedFile.lockDepth, 0);
-  EXPECT_EQ(ClosedSharedFile.recordSize, 0);
-  EXPECT_EQ(ClosedSharedFile.dataOffset, 0);
-  EXPECT_EQ(sim::Bytes(ClosedSharedFile.headerCopy, ClosedSharedFile.headerCopy + 12), sim::Bytes(12, 0));
+// A new start-up is single-node again until the configuration says otherwise.
+TEST_F(SharedFileTest, StartUpForgetsAnEarlierMultinodeSetting) {
+  machine().AddFile(kPath, DataFile(256, 1024, 1));
+  sim::Outcome outcome = machine().Run([&] {
+    InitSharedFiles();
+    SetMultinode(true);
+    InitSharedFiles();
+    file = ClosedSharedFile();
+    Text name;
+    TextClear(name);
+    TextAppend(name, kPath.c_str());
+    FileAssign(file.fileRec, name);
+    EXPECT_TRUE(OpenSharedFile(file));
+  });
+  EXPECT_FALSE(outcome.ended);
+  EXPECT_TRUE(machine().Calls("lock").empty());
+  EXPECT_EQ(file.recordSize, 256);
 }
 
 TEST_F(SharedFileTest, OpenThatFailsReturnsFalseQuietly) {
@@ -156,47 +159,27 @@ INSTANTIATE_TEST_SUITE_P(Versions, VersionGate,
                                          VersionCase{3, 30, true}, VersionCase{3, 31, true},
                                          VersionCase{4, 0, true}, VersionCase{20, 30, true}));
 
-TEST_F(SharedFileTest, NestedLockReachesDosOnlyAtTheOuterLevel) {
+// The header read fails for good while its lock is held: the close on the
+// way out releases the lock with one unlock, and a second close does nothing.
+TEST_F(SharedFileTest, CloseReleasesAHeaderLockLeftHeldByAFailedRead) {
   machine().AddFile(kPath, DataFile(256, 1024, 1));
-  Open(true, [&] {
-    ASSERT_TRUE(LockHeader(file));
-    ASSERT_TRUE(LockHeader(file));
-    EXPECT_EQ(file.lockDepth, 2);
-    EXPECT_EQ(CountOf(machine(), "lock"), 2u);  // the open's own and the outer level
+  machine().Inject(sim::Fault{.call = "read", .path = kPath, .persistent = true, .code = DosGeneralFailure});
+  sim::Outcome outcome = Run(true, [&] { OpenSharedFile(file); });
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(file.lockDepth, 1);
+  EXPECT_EQ(machine().LocksHeld(), 1);
 
-    UnlockHeader(file);
-    EXPECT_EQ(file.lockDepth, 1);
-    EXPECT_EQ(CountOf(machine(), "unlock"), 1u);
-    EXPECT_EQ(machine().LocksHeld(), 1);
+  machine().Run([&] { CloseSharedFile(file); });
+  EXPECT_EQ(CountOf(machine(), "unlock"), 1u);
+  EXPECT_EQ(CountOf(machine(), "close"), 1u);
+  EXPECT_EQ(file.lockDepth, 0);
+  EXPECT_FALSE(file.isOpen);
+  EXPECT_EQ(machine().LocksHeld(), 0);
+  EXPECT_EQ(machine().OpenHandles(), 0);
 
-    UnlockHeader(file);
-    EXPECT_EQ(file.lockDepth, 0);
-    EXPECT_EQ(CountOf(machine(), "unlock"), 2u);
-    EXPECT_EQ(machine().LocksHeld(), 0);
-
-    UnlockHeader(file);
-    EXPECT_EQ(file.lockDepth, 0);
-    EXPECT_EQ(CountOf(machine(), "unlock"), 2u);
-  });
-}
-
-TEST_F(SharedFileTest, CloseReleasesANestedLockWithOneUnlock) {
-  machine().AddFile(kPath, DataFile(256, 1024, 1));
-  Open(true, [&] {
-    for (int i = 0; i < 3; ++i) LockHeader(file);
-    size_t unlocksBefore = CountOf(machine(), "unlock");
-    CloseSharedFile(file);
-    EXPECT_EQ(CountOf(machine(), "unlock"), unlocksBefore + 1);
-    EXPECT_EQ(CountOf(machine(), "close"), 1u);
-    EXPECT_EQ(file.lockDepth, 0);
-    EXPECT_FALSE(file.isOpen);
-    EXPECT_EQ(machine().LocksHeld(), 0);
-    EXPECT_EQ(machine().OpenHandles(), 0);
-
-    size_t calls = machine().Log().size();
-    CloseSharedFile(file);
-    EXPECT_EQ(machine().Log().size(), calls);
-  });
+  size_t calls = machine().Log().size();
+  machine().Run([&] { CloseSharedFile(file); });
+  EXPECT_EQ(machine().Log().size(), calls);
 }
 
 TEST_F(SharedFileTest, ReopensAfterClose) {
@@ -278,7 +261,7 @@ TEST_F(SharedFileTest, LockRefused46TimesIsReportedAndTheOpenCarriesOn) {
   machine().LockElsewhere(kPath, 0, 12);
   machine().SetTicks(1000);
   sim::Outcome outcome = Run(true, [&] {
-    waitMethod = WaitTickCounter;
+    SetWaitMethod(WaitTickCounter);
     EXPECT_TRUE(OpenSharedFile(file));
   });
   EXPECT_FALSE(outcome.ended);
@@ -299,7 +282,7 @@ TEST_F(SharedFileTest, WithNoWaitMethodTheLockAttemptsTakeNoTime) {
   machine().AddFile(kPath, DataFile(256, 1024, 1));
   machine().LockElsewhere(kPath, 0, 12);
   Run(true, [&] {
-    waitMethod = WaitMethod(3);
+    SetWaitMethod(WaitMethod(3));
     EXPECT_TRUE(OpenSharedFile(file));
   });
   EXPECT_EQ(CountOf(machine(), "lock"), 46u);

@@ -1,15 +1,13 @@
 #include "bbsdata/user_file.h"
 
 #include "bbsdata/config.h"
+#include "bbsdata/shared_file.h"
 #include "platform/console.h"
-#include "platform/process.h"
-
-SharedFile UserFile;
+#include "platform/program.h"
 
 namespace {
 
-// Places named in the run-time error line: segment 0230 is this file's.
-constexpr uint32_t kSiteUserSize = 0x02300001;
+SharedFile userFile;
 
 constexpr int32_t kTreeHeaderAt = 12;
 constexpr uint16_t kTreeHeaderSize = 12;
@@ -23,11 +21,15 @@ constexpr uint16_t kLocationAt = 86;
   Text line;
   TextClear(line);
   TextAppend(line, "Record size ");
-  TextAppendNumber(line, UserFile.recordSize);
+  TextAppendNumber(line, userFile.recordSize);
   TextAppend(line, " is not 256");
   RefuseUserFile(line);
 }
 
+// Closes USER.SL2 however the program ends, releasing a header lock still held.
+void UserFileExitHook() {
+  if (userFile.isOpen) CloseUserFile();
+}
 }  // namespace
 
 int32_t LeftLink(const UserRecord& record) { return int32_t(ReadLe32(record.bytes + kLeftLinkAt)); }
@@ -42,7 +44,7 @@ void UserLocation(const UserRecord& record, Text& location) {
 }
 
 void UserFileStartup() {
-  UserFile = ClosedSharedFile;
+  userFile = ClosedSharedFile();
   AddExitHook(UserFileExitHook);
 }
 
@@ -50,41 +52,36 @@ bool OpenUserFile() {
   Text name;
   DataPath(name);
   TextAppend(name, "USER.SL2");
-  FileAssign(UserFile.fileRec, name);
-  if (!OpenSharedFile(UserFile)) return false;
-  if (UserFile.recordSize != kUserRecordSize) RefuseRecordSize();
+  FileAssign(userFile.fileRec, name);
+  if (!OpenSharedFile(userFile)) return false;
+  if (userFile.recordSize != kUserRecordSize) RefuseRecordSize();
   return true;
 }
 
 int32_t RootRecordNumber() {
   uint8_t treeHeader[kTreeHeaderSize];
-  ReadAt(UserFile.fileRec, treeHeader, kTreeHeaderAt, kTreeHeaderSize);
+  ReadAt(userFile.fileRec, treeHeader, kTreeHeaderAt, kTreeHeaderSize);
   return int32_t(ReadLe32(treeHeader));
 }
 
-void ReadUserRecord(UserRecord& record, int32_t number) { ReadSharedRecord(UserFile, number, record.bytes); }
+void ReadUserRecord(UserRecord& record, int32_t number) { ReadSharedRecord(userFile, number, record.bytes); }
 
 int32_t UserRecordCount() {
   int32_t size = 0;
-  uint16_t code = FileSize(UserFile.fileRec, size);
-  if (code != 0) RuntimeError(code, kSiteUserSize);
-  if (size <= UserFile.dataOffset) return 0;
+  FailOnError(FileSize(userFile.fileRec, size), SiteUserFileSize);
+  if (size <= userFile.dataOffset) return 0;
   // Unsigned: the difference of two signed 32-bit numbers always fits in 32 bits.
-  return int32_t((uint32_t(size) - uint32_t(UserFile.dataOffset)) / kUserRecordSize);
+  return int32_t((uint32_t(size) - uint32_t(userFile.dataOffset)) / kUserRecordSize);
 }
 
 void CloseUserFile() {
-  if (UserFile.isOpen) CloseSharedFile(UserFile);
+  if (userFile.isOpen) CloseSharedFile(userFile);
 }
 
 void RefuseUserFile(Text& line) {
   constexpr uint8_t kRefusedExitCode = 2;
   TextAppend(line, " on file ");
-  TextAppend(line, FileNameOf(UserFile.fileRec));
+  TextAppend(line, FileNameOf(userFile.fileRec));
   ConsoleLine(line);
   Halt(kRefusedExitCode);
-}
-
-void UserFileExitHook() {
-  if (UserFile.isOpen) CloseUserFile();
 }

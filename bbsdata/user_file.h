@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "bbsdata/shared_file.h"
 #include "platform/text.h"
 
 constexpr uint16_t kUserRecordSize = 256;
@@ -17,9 +16,7 @@ int32_t RightLink(const UserRecord& record);
 // The Location field, only the characters inside the record.
 void UserLocation(const UserRecord& record, Text& location);
 
-extern SharedFile UserFile;
-
-// Copies the closed SharedFile and registers UserFileExitHook.
+// Start-up step: the user file closed, and closed again on every end of the program.
 void UserFileStartup();
 // Opens DataPath followed by USER.SL2; a record size other than 256 is refused
 // with a console line and exit code 2.
@@ -32,4 +29,3 @@ void CloseUserFile();
 // A user file the program will not count: shows the line, followed by
 // " on file " and the file's name, and ends the run with exit code 2.
 [[noreturn]] void RefuseUserFile(Text& line);
-void UserFileExitHook();

@@ -17,8 +17,8 @@
 #include "bbsdata/shared_file.h"
 #include "bbsdata/user_file.h"
 #include "platform/binary_file.h"
-#include "platform/dos.h"
-#include "platform/process.h"
+#include "platform/services/files.h"
+#include "platform/program.h"
 #include "report/region_table.h"
 #include "report/tree_walk.h"
 #include "tests/kit/temp_dir.h"
@@ -105,7 +105,7 @@ void Count(benchmark::State& state, int users, Shape shape) {
   for (auto _ : state) {
     ConfigStartup();
     UserFileStartup();
-    if (!LoadConfiguration(LoadConfigFile | LoadNodesFile) || !OpenUserFile()) {
+    if (!LoadConfiguration() || !OpenUserFile()) {
       state.SkipWithError("cannot open the BBS files");
       break;
     }

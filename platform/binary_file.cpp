@@ -1,6 +1,6 @@
 #include "platform/binary_file.h"
 
-#include "platform/dos.h"
+#include "platform/services/files.h"
 
 namespace {
 uint8_t openMode = OpenReadWriteCompat;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/services/errors.h"
 #include "platform/text_file.h"
 #include "tests/kit/sim_fixture.h"
 

@@ -7,6 +7,8 @@
 
 #include "platform/text.h"
 
+// Start-up step: the screen kit takes over the console and is put back on every end.
+void ConsoleStartup();
 void ConsoleLine(const Text& line);
 void ConsoleLine(const char* zeroTerminated);
 void ConsoleClear();

@@ -1,5 +1,11 @@
 #include "platform/text.h"
 
+size_t TextLength(const char* zeroTerminated) {
+  size_t count = 0;
+  while (zeroTerminated[count] != 0) ++count;
+  return count;
+}
+
 void TextClear(Text& text) { text.length = 0; }
 
 void TextAppendBytes(Text& text, const uint8_t* bytes, size_t count) {
@@ -10,9 +16,7 @@ void TextAppendBytes(Text& text, const uint8_t* bytes, size_t count) {
 }
 
 void TextAppend(Text& text, const char* zeroTerminated) {
-  size_t count = 0;
-  while (zeroTerminated[count] != 0) ++count;
-  TextAppendBytes(text, reinterpret_cast<const uint8_t*>(zeroTerminated), count);
+  TextAppendBytes(text, reinterpret_cast<const uint8_t*>(zeroTerminated), TextLength(zeroTerminated));
 }
 
 void TextAppendText(Text& text, const Text& tail) { TextAppendBytes(text, tail.bytes, tail.length); }

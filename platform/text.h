@@ -11,6 +11,9 @@ struct Text {
   uint8_t bytes[255];
 };
 
+// The bytes before the zero that ends a C string.
+size_t TextLength(const char* zeroTerminated);
+
 void TextClear(Text& text);
 // Appends are cut at 255 bytes; no caller builds text that long.
 void TextAppend(Text& text, const char* zeroTerminated);

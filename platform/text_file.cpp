@@ -1,25 +1,15 @@
 #include "platform/text_file.h"
 
-#include "platform/dos.h"
-#include "platform/process.h"
+#include "platform/services/files.h"
+#include "platform/program.h"
 
 namespace {
-
-// Places named in the run-time error line: segment 0002 is this file's.
-constexpr uint32_t kSiteCreate = 0x00020001;
-constexpr uint32_t kSiteReopen = 0x00020002;
-constexpr uint32_t kSiteLine = 0x00020003;
-constexpr uint32_t kSiteClose = 0x00020004;
 
 void Flush(TextFile& text) {
   if (text.pending != 0 && text.lineError == 0) {
     text.lineError = FileWrite(text.file, text.buffer, text.pending);
   }
   text.pending = 0;
-}
-
-void Check(uint16_t code, uint32_t site) {
-  if (code != 0) RuntimeError(code, site);
 }
 
 // Closes the file if it is open, then creates it or opens it again for
@@ -45,13 +35,13 @@ void TextFileAssign(TextFile& text, const Text& name) {
   text.pending = 0;
 }
 
-void TextFileCreate(TextFile& text) { Check(OpenAfresh(text, true), kSiteCreate); }
+void TextFileCreate(TextFile& text) { FailOnError(OpenAfresh(text, true), SiteReportCreate); }
 
 void TextFileReopenForAppend(TextFile& text) {
   uint16_t code = OpenAfresh(text, false);
   int32_t end = 0;
   if (code == 0) code = DosSeek(text.file.handle, 0, SeekFromEnd, end);
-  Check(code, kSiteReopen);
+  FailOnError(code, SiteReportReopen);
 }
 
 void TextFilePutBytes(TextFile& text, const uint8_t* bytes, uint16_t count) {
@@ -63,9 +53,7 @@ void TextFilePutBytes(TextFile& text, const uint8_t* bytes, uint16_t count) {
 }
 
 void TextFilePut(TextFile& text, const char* zeroTerminated) {
-  uint16_t count = 0;
-  while (zeroTerminated[count] != 0) ++count;
-  TextFilePutBytes(text, reinterpret_cast<const uint8_t*>(zeroTerminated), count);
+  TextFilePutBytes(text, reinterpret_cast<const uint8_t*>(zeroTerminated), uint16_t(TextLength(zeroTerminated)));
 }
 
 void TextFilePutRepeated(TextFile& text, uint8_t byte, uint16_t count) {
@@ -86,7 +74,7 @@ void TextFileEndLine(TextFile& text) {
   Flush(text);
   uint16_t code = text.lineError;
   text.lineError = 0;
-  Check(code, kSiteLine);
+  FailOnError(code, SiteReportLine);
 }
 
 void TextFileClose(TextFile& text) {
@@ -94,5 +82,5 @@ void TextFileClose(TextFile& text) {
   uint16_t code = text.lineError;
   text.lineError = 0;
   if (code == 0) code = FileClose(text.file);
-  Check(code, kSiteClose);
+  FailOnError(code, SiteReportClose);
 }

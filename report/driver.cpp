@@ -5,32 +5,34 @@
 #include "bbsdata/shared_file.h"
 #include "bbsdata/user_file.h"
 #include "platform/console.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "platform/program.h"
 #include "report/region_table.h"
 #include "report/report_writer.h"
 #include "report/tree_walk.h"
 
-namespace {
-constexpr uint8_t kConfigAndNodes = 3;
-}
-
 void ProgramMain() {
   PlatformStartup();
-  ScreenStartup();
+  ConsoleStartup();
   DetectMultitasker();
   InitSharedFiles();
   ConfigStartup();
   UserFileStartup();
+  TreeWalkStartup();
 
-  if (LoadConfiguration(kConfigAndNodes) && OpenUserFile()) {
-    ResetRegionCounters();
-    WalkUserTree(RootRecordNumber());
-    WriteReport();
-    CloseUserFile();
-    CloseConfiguration();
-  } else {
+  if (!LoadConfiguration() || !OpenUserFile()) {
     ConsoleLine("Could not open CONFIG File");
+    Halt(0);
   }
+  ResetRegionCounters();
+  WalkUserTree(RootRecordNumber());
+
+  // The report file's name is looked at only once every user is counted.
+  Text reportPath;
+  FirstArgument(reportPath);
+  if (reportPath.length == 0) ShowUsage();
+  WriteReport(reportPath);
+
+  CloseUserFile();
+  CloseConfiguration();
   Halt(0);
 }

@@ -2,9 +2,9 @@
 
 #include "report/region_table.h"
 
-Text LocationToken;
-
 namespace {
+
+Text locationToken;  // overwritten for every user
 
 // The text being cut is always a tail of the location, from byte start on.
 // Positions within that tail count from 1, with 0 for "not found".
@@ -28,7 +28,12 @@ struct Tail {
   }
 };
 
-}  // namespace
+void UpcaseToken() {
+  for (uint8_t i = 0; i < locationToken.length; ++i) {
+    uint8_t& byte = locationToken.bytes[i];
+    if (byte >= 'a' && byte <= 'z') byte = uint8_t(byte - 0x20);
+  }
+}
 
 void ExtractLocationToken(const Text& location) {
   Tail t{location, 0};
@@ -50,19 +55,16 @@ void ExtractLocationToken(const Text& location) {
     t.From(uint16_t(space + 1));
   }
 
-  TextClear(LocationToken);
-  TextAppendBytes(LocationToken, location.bytes + t.start, uint8_t(location.length - t.start));
+  TextClear(locationToken);
+  TextAppendBytes(locationToken, location.bytes + t.start, uint8_t(location.length - t.start));
   UpcaseToken();
 }
 
-void UpcaseToken() {
-  for (uint8_t i = 0; i < LocationToken.length; ++i) {
-    uint8_t& byte = LocationToken.bytes[i];
-    if (byte >= 'a' && byte <= 'z') byte = uint8_t(byte - 0x20);
-  }
-}
+}  // namespace
 
 void CountUserLocation(const Text& location) {
   ExtractLocationToken(location);
-  ClassifyToken();
+  ClassifyToken(locationToken);
 }
+
+const Text& LastLocationToken() { return locationToken; }

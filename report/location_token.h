@@ -3,10 +3,8 @@
 
 #include "platform/text.h"
 
-// Overwritten for every user; read by ClassifyToken.
-extern Text LocationToken;
-
-void ExtractLocationToken(const Text& location);
-void UpcaseToken();
-// Extracts the token of one location and has it counted.
+// Cuts the token of one location (the tail that should name the state or
+// province, upper-cased) and has it counted.
 void CountUserLocation(const Text& location);
+// The token that CountUserLocation cut last.
+const Text& LastLocationToken();

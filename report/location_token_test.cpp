@@ -16,8 +16,9 @@ Text MakeText(const std::string& s) {
 }
 
 std::string TokenOf(const std::string& location) {
-  ExtractLocationToken(MakeText(location));
-  return std::string(reinterpret_cast<const char*>(LocationToken.bytes), LocationToken.length);
+  CountUserLocation(MakeText(location));
+  const Text& token = LastLocationToken();
+  return std::string(reinterpret_cast<const char*>(token.bytes), token.length);
 }
 
 // The one counter that counting this location moved: a region code, "UNKNOWN" or "UNLISTED".
@@ -98,10 +99,7 @@ TEST(LocationToken, HandlesAFullLengthField) {
 }
 
 TEST(LocationToken, UpcasesOnlyAsciiLetters) {
-  LocationToken = MakeText("az{`@[\x82\x81" "AZ09");
-  UpcaseToken();
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(LocationToken.bytes), LocationToken.length),
-            "AZ{`@[\x82\x81" "AZ09");
+  EXPECT_EQ(TokenOf("az{`@[\x82\x81" "AZ09"), "AZ{`@[\x82\x81" "AZ09");
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "report/region_table.h"
 
-#include "report/location_token.h"
-
 namespace {
 
 // Every row matches its code, its code with a full stop, and its name, in
@@ -80,14 +78,14 @@ void ResetRegionCounters() {
   for (int32_t& counter : counters) counter = 0;
 }
 
-void ClassifyToken() {
+void ClassifyToken(const Text& token) {
   for (int row = 0; row < kRegionRows; ++row) {
-    if (RowMatches(row, LocationToken)) {
+    if (RowMatches(row, token)) {
       ++counters[row];
       return;
     }
   }
-  ++counters[LocationToken.length == 0 ? kUnlisted : kUnknown];
+  ++counters[token.length == 0 ? kUnlisted : kUnknown];
 }
 
 int32_t RegionCount(const char* code) {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "report/location_token.h"
 
 namespace {
 
@@ -36,9 +35,11 @@ const Row kTable[] = {
     {"PQ", {"QUEBEC"}}, {"SK", {"SASKATCHEWAN"}}, {"MX", {"MEXICO"}},
 };
 
-void SetToken(const std::string& token) {
-  TextClear(LocationToken);
-  TextAppendBytes(LocationToken, reinterpret_cast<const uint8_t*>(token.data()), token.size());
+void Classify(const std::string& token) {
+  Text text;
+  TextClear(text);
+  TextAppendBytes(text, reinterpret_cast<const uint8_t*>(token.data()), token.size());
+  ClassifyToken(text);
 }
 
 int32_t Total() {
@@ -51,8 +52,7 @@ int32_t Total() {
 // "several" if it went anywhere but exactly one.
 std::string CountedAs(const std::string& token) {
   ResetRegionCounters();
-  SetToken(token);
-  ClassifyToken();
+  Classify(token);
   if (Total() != 1) return "several";
   if (UnknownCount() == 1) return "UNKNOWN";
   if (UnlistedCount() == 1) return "UNLISTED";
@@ -116,8 +116,7 @@ TEST(RegionTable, ClassifiesOnlyExactMatches) {
 TEST(RegionTable, CountsAccumulateAndResetClearsThemAll) {
   ResetRegionCounters();
   for (const char* token : {"IL", "ILLINOIS", "IL.", "MX", "", "ZZ", "ZZ"}) {
-    SetToken(token);
-    ClassifyToken();
+    Classify(token);
   }
   EXPECT_EQ(RegionCount("IL"), 3);
   EXPECT_EQ(RegionCount("MX"), 1);

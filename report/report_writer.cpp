@@ -1,7 +1,7 @@
 #include "report/report_writer.h"
 
 #include "platform/console.h"
-#include "platform/process.h"
+#include "platform/program.h"
 #include "platform/text_file.h"
 #include "report/region_table.h"
 
@@ -172,17 +172,15 @@ void TitleLine(const char* rest) {
 
 }  // namespace
 
-void WriteReport() {
-  Text argument;
-  FirstArgument(argument);
-  TextFileAssign(reportFile, argument);
-  if (argument.length == 0) {
-    ConsoleClear();
-    ConsoleLine("You must add a path and name for the output file.");
-    ConsoleLine("Please try again.");
-    Halt(0);
-  }
+void ShowUsage() {
+  ConsoleClear();
+  ConsoleLine("You must add a path and name for the output file.");
+  ConsoleLine("Please try again.");
+  Halt(0);
+}
 
+void WriteReport(const Text& path) {
+  TextFileAssign(reportFile, path);
   ConsoleClear();
   TitleLine(" is now working on your \"User.SL2\" file");
   ConsoleDelay(kWorkingPause);
@@ -198,7 +196,7 @@ void WriteReport() {
   Text results;
   TextClear(results);
   TextAppend(results, "The results are in ");
-  TextAppendText(results, argument);
+  TextAppendText(results, path);
   ConsoleLine(results);
   ConsoleLine("");
   ConsoleLine(kCreditData);

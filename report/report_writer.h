@@ -1,8 +1,13 @@
 // The bulletin "CALLERS LISTED BY LOCATION" and the screen lines around it.
 #pragma once
 
+#include "platform/text.h"
+
 extern const char ProgramTitle[];
 
-// Tests the command-line argument (usage lines and exit code 0 when it is
-// missing), writes the report file from the counters and shows the finishing lines.
-void WriteReport();
+// The operator gave no report file: a cleared screen with the usage lines,
+// then exit code 0.
+[[noreturn]] void ShowUsage();
+// Shows the working line, writes the report file at path from the counters
+// (replacing an earlier one) and shows the finishing lines.
+void WriteReport(const Text& path);

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/process.h"
-#include "platform/screen.h"
-#include "report/location_token.h"
+#include "platform/services/find.h"
+#include "platform/program.h"
+#include "platform/console.h"
 #include "report/region_table.h"
 #include "tests/kit/report_sample.h"
 #include "tests/kit/sim_fixture.h"
@@ -37,13 +36,17 @@ class ReportWriterTest : public kit::SimTest {
     machine().SetCommandTail(std::string(" ") + kPath);
   }
 
-  // The end of a run: the screen kit is up, the counting done, then the writer.
+  // The end of a run as the driver makes it: the screen kit is up, the
+  // counting done, then the report file's name is looked at and the writer runs.
   sim::Outcome RunWriter(void (*count)() = kit::CountSampleLocations) {
     return machine().Run([count] {
-      ScreenStartup();
+      ConsoleStartup();
       AddExitHook(NoteHook);
       count();
-      WriteReport();
+      Text path;
+      FirstArgument(path);
+      if (path.length == 0) ShowUsage();
+      WriteReport(path);
     });
   }
 
@@ -88,9 +91,10 @@ void CountNothing() { ResetRegionCounters(); }
 
 void CountAk12345Times() {
   ResetRegionCounters();
-  TextClear(LocationToken);
-  TextAppend(LocationToken, "AK");
-  for (int i = 0; i < 12345; ++i) ClassifyToken();
+  Text token;
+  TextClear(token);
+  TextAppend(token, "AK");
+  for (int i = 0; i < 12345; ++i) ClassifyToken(token);
 }
 
 TEST_F(ReportWriterTest, WritesTheBulletinAndTheScreenLines) {

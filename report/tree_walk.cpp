@@ -1,8 +1,8 @@
 #include "report/tree_walk.h"
 
 #include "bbsdata/user_file.h"
-#include "platform/memory.h"
-#include "platform/process.h"
+#include "platform/services/memory.h"
+#include "platform/program.h"
 #include "report/location_token.h"
 
 // The walk keeps its own stack of record numbers instead of recursing, so a
@@ -11,12 +11,6 @@
 // going on for ever. Both live outside the program's data segment.
 
 namespace {
-
-// Places named in the run-time error line: segment 0140 is this file's.
-constexpr uint32_t kSiteStack = 0x01400001;
-constexpr uint32_t kSiteVisited = 0x01400002;
-
-constexpr uint16_t kOutOfMemory = 203;
 
 // The stack grows in chunks that are never copied. Words 0 and 1 of a chunk
 // hold the chunk below it; the rest hold record numbers.
@@ -53,7 +47,7 @@ void Push(int32_t record) {
   if (s.top.block == 0 || s.used == s.top.words) {
     WordStore chunk = s.spare;
     s.spare = WordStore{0, 0};
-    if (chunk.block == 0 && !WordStoreCreate(chunk, kChunkWords)) RuntimeError(kOutOfMemory, kSiteStack);
+    if (chunk.block == 0 && !WordStoreCreate(chunk, kChunkWords)) RuntimeError(ErrOutOfMemory, SiteWalkStack);
     WordStorePut(chunk, 0, s.top.block);
     WordStorePut(chunk, 1, s.top.words);
     s.top = chunk;
@@ -93,7 +87,7 @@ int32_t CoverFile() {
   uint32_t words = (uint32_t(records) + 31) / 32;
   if (words <= visited.words) return records;
   WordStore grown;
-  if (!WordStoreCreate(grown, words)) RuntimeError(kOutOfMemory, kSiteVisited);
+  if (!WordStoreCreate(grown, words)) RuntimeError(ErrOutOfMemory, SiteWalkVisited);
   for (uint32_t i = 0; i < visited.words; ++i) WordStorePut(grown, i, WordStoreGet(visited, i));
   if (visited.block != 0) WordStoreRelease(visited);
   visited = grown;
@@ -140,11 +134,12 @@ void StartWalk() {
   pending = RecordStack{};
   visited = WordStore{0, 0};
   visitedRecords = 0;
-  AddExitHook(ReleaseWalkMemory);
   CoverFile();
 }
 
 }  // namespace
+
+void TreeWalkStartup() { AddExitHook(ReleaseWalkMemory); }
 
 // In order, with the reads of the recursive form: left subtree, the record
 // (read again when it has a left subtree), then the right subtree.

@@ -10,3 +10,5 @@
 // exit code 2; memory for the walk's stack and visited bits that cannot be had
 // is run-time error 203.
 void WalkUserTree(int32_t root);
+// Start-up step: memory of a walk that a fatal error cuts short is given back.
+void TreeWalkStartup();

@@ -1,6 +1,6 @@
 #include "platform/dos/backend.h"
 
-#include "platform/dos.h"
+#include "platform/services/errors.h"
 
 extern "C" {
 void CriticalErrorHandler();

@@ -1,16 +1,11 @@
-// File services of interrupt 21h.
-#include "platform/dos.h"
+// File handles of interrupt 21h.
+#include "platform/services/files.h"
 #include "platform/dos/backend.h"
 
 namespace {
 
 // Pointers are offsets in the program's segment; DOS takes them in DS:DX.
 uint32_t Near(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p)); }
-
-// 4Eh writes into the transfer area: the program's own, since DOS's default
-// one at PSP:80h overlaps the command tail.
-constexpr uint16_t kFoundSize = 0x1A;
-uint8_t findData[128];
 
 }  // namespace
 
@@ -55,20 +50,5 @@ uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& posit
   Registers r{uint32_t(0x4200 | origin), handle, u >> 16, u & 0xFFFF, 0, 0};
   uint16_t code = DosCall(r);
   if (code == 0) position = int32_t(((r.dx & 0xFFFF) << 16) | (r.ax & 0xFFFF));
-  return code;
-}
-
-uint16_t DosLockRegion(uint16_t handle, bool unlock, uint32_t offset, uint32_t length) {
-  Registers r{uint32_t(0x5C00 | (unlock ? 1 : 0)), handle, offset >> 16, offset & 0xFFFF,
-              length >> 16, length & 0xFFFF};
-  return DosCall(r);
-}
-
-uint16_t DosFindFirst(const char* mask, uint8_t attributes, int32_t& size) {
-  Registers dta{0x1A00, 0, 0, Near(findData), 0, 0};
-  DosCall(dta);
-  Registers r{0x4E00, 0, attributes, Near(mask), 0, 0};
-  uint16_t code = DosCall(r);
-  if (code == 0) size = int32_t(ReadLe32(findData + kFoundSize));
   return code;
 }

@@ -1,6 +1,6 @@
 // The heap inside the program's segment, and word stores in the conventional
 // memory beyond it.
-#include "platform/memory.h"
+#include "platform/services/memory.h"
 
 #include "platform/dos/backend.h"
 

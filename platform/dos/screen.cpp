@@ -1,10 +1,9 @@
 // The screen kit on the PC's text screen, through the BIOS video service:
 // lines are drawn at the cursor and scroll at the bottom row, whatever DOS's
 // standard output is redirected to.
-#include "platform/screen.h"
+#include "platform/services/screen.h"
 
 #include "platform/dos/backend.h"
-#include "platform/process.h"
 
 extern "C" {
 void BreakHandler();
@@ -64,8 +63,6 @@ void SetBreakChecking(uint8_t on) {
   Dos(r);
 }
 
-void RestoreBreakChecking() { SetBreakChecking(breakCheckingAtStart); }
-
 }  // namespace
 
 void ScreenStartup() {
@@ -88,12 +85,15 @@ void ScreenStartup() {
   Dos(check);
   breakCheckingAtStart = uint8_t(check.dx);
   SetBreakChecking(0);
-  AddExitHook(RestoreBreakChecking);
   HookVector(0x1B, BreakHandler);
   HookVector(0x23, BreakHandler);
 }
 
-uint16_t ScreenWriteLine(const uint8_t* bytes, uint16_t count) {
+// The vectors go back with DOS's exit, after every other end of the program.
+void ScreenRestore() { SetBreakChecking(breakCheckingAtStart); }
+
+uint16_t ScreenWriteLine(const uint8_t* bytes, uint16_t count, bool& whole) {
+  whole = true;
   Registers where{0x0300, uint32_t(page << 8), 0, 0, 0, 0};
   Video(where);
   uint8_t row = uint8_t(where.dx >> 8);

@@ -1,8 +1,7 @@
 // DOS date and time and the BIOS tick count, all from the host's real-time clock.
 #include <time.h>
 
-#include "platform/bios.h"
-#include "platform/dos.h"
+#include "platform/services/clocks.h"
 #include "platform/host/sleep.h"
 
 namespace {

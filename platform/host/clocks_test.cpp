@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
-#include "platform/bios.h"
-#include "platform/dos.h"
+#include "platform/services/clocks.h"
 
 namespace {
 

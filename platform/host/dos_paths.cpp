@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/dos.h"
+#include "platform/services/errors.h"
 #include "platform/host/errno_map.h"
 
 namespace {

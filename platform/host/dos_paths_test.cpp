@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/services/files.h"
 #include "tests/kit/host_drive.h"
 
 namespace {

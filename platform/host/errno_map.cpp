@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/dos.h"
+#include "platform/services/errors.h"
 
 namespace {
 constexpr uint16_t kFileExists = 80;

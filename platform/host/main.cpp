@@ -1,4 +1,4 @@
-#include "platform/host/command_tail.h"
+#include "platform/host/process.h"
 #include "report/driver.h"
 
 int main(int argc, char** argv) {

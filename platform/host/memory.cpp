@@ -1,5 +1,5 @@
 // The heap and the word stores, from the host's own allocator.
-#include "platform/memory.h"
+#include "platform/services/memory.h"
 
 #include <stdlib.h>
 

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/dos.h"
+#include "platform/services/errors.h"
 #include "platform/host/errno_map.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The screen kit on Linux: the controlling terminal when there is one, else
 // standard error; never standard output. Ctrl-Break is SIGINT.
-#include "platform/screen.h"
+#include "platform/services/screen.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,10 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/binary_file.h"
 #include "platform/host/errno_map.h"
+#include "platform/services/errors.h"
 #include "platform/host/sleep.h"
-#include "platform/process.h"
 
 namespace {
 
@@ -27,24 +26,27 @@ std::atomic<bool> breakPressed{false};
 
 void OnInterrupt(int) { breakPressed.store(true); }
 
-void RestoreInterrupt() { sigaction(SIGINT, &previousInterrupt, nullptr); }
-
-uint16_t WriteAll(const void* data, size_t count) {
+// A full console stores fewer bytes, as a full disk does; done tells how many.
+uint16_t WriteAll(const void* data, size_t count, size_t& done) {
   auto* bytes = static_cast<const uint8_t*>(data);
-  while (count != 0) {
-    ssize_t put = write(consoleFd, bytes, count);
+  done = 0;
+  while (done < count) {
+    ssize_t put = write(consoleFd, bytes + done, count - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && (errno == ENOSPC || errno == EDQUOT)) return ErrShortWrite;
+    if (put < 0 && (errno == ENOSPC || errno == EDQUOT)) return 0;
     if (put < 0) return DosErrorFromErrno(errno);
-    if (put == 0) return ErrShortWrite;
-    bytes += put;
-    count -= size_t(put);
+    if (put == 0) return 0;
+    done += size_t(put);
   }
   return 0;
 }
 
 uint16_t WriteToTerminal(const char* sequence) {
-  return onTerminal ? WriteAll(sequence, strlen(sequence)) : 0;
+  if (!onTerminal) return 0;
+  size_t count = strlen(sequence);
+  size_t done = 0;
+  uint16_t code = WriteAll(sequence, count, done);
+  return code != 0 || done == count ? code : uint16_t(DosGeneralFailure);
 }
 
 }  // namespace
@@ -63,14 +65,18 @@ void ScreenStartup() {
   sigaction(SIGINT, nullptr, &previousInterrupt);
   // A program started with Ctrl-C ignored (in the background) keeps ignoring it.
   if (previousInterrupt.sa_handler != SIG_IGN) sigaction(SIGINT, &handler, nullptr);
-  AddExitHook(RestoreInterrupt);
 }
 
+void ScreenRestore() { sigaction(SIGINT, &previousInterrupt, nullptr); }
+
 // Raw bytes as DOS would draw them: CR LF on a terminal, LF in a log.
-uint16_t ScreenWriteLine(const uint8_t* bytes, uint16_t count) {
+uint16_t ScreenWriteLine(const uint8_t* bytes, uint16_t count, bool& whole) {
   std::string line(reinterpret_cast<const char*>(bytes), count);
   line += onTerminal ? "\r\n" : "\n";
-  return WriteAll(line.data(), line.size());
+  size_t written = 0;
+  uint16_t code = WriteAll(line.data(), line.size(), written);
+  whole = written == line.size();
+  return code;
 }
 
 uint16_t ScreenClear() { return WriteToTerminal("\x1b[H\x1b[2J"); }

@@ -1,4 +1,4 @@
-#include "platform/screen.h"
+#include "platform/services/screen.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/process.h"
+#include "platform/program.h"
 #include "tests/kit/run_program.h"
 
 namespace {
@@ -20,7 +20,8 @@ const uint8_t kLine[] = {'R', 'E', 'A', 'D', 'Y', 0xBA};
 void DrawOneScreen() {
   ScreenStartup();
   ScreenClear();
-  ScreenWriteLine(kLine, sizeof kLine);
+  bool whole = false;
+  ScreenWriteLine(kLine, sizeof kLine, whole);
   ScreenNormalCursor();
 }
 
@@ -90,7 +91,7 @@ TEST(Screen, CtrlCIsABreakTakenOnceAndEndsTheRunAtTheNextLine) {
   kit::ProgramRun run = kit::RunInNewSession([] {
     signal(SIGINT, SIG_DFL);
     PlatformStartup();
-    ScreenStartup();
+    ConsoleStartup();
     raise(SIGINT);
     ConsoleLine("working");
     return 1;
@@ -102,7 +103,7 @@ TEST(Screen, CtrlCIsABreakTakenOnceAndEndsTheRunAtTheNextLine) {
     signal(SIGINT, SIG_DFL);
     PlatformStartup();
     AddExitHook(CheckInterruptRestored);
-    ScreenStartup();
+    ConsoleStartup();
     Halt(0);
   });
   EXPECT_EQ(restored.exitCode, 0);

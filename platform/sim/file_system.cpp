@@ -1,6 +1,6 @@
 // DOS path names on the simulated file system: drives, the current directory
 // of each drive, case-insensitive names and both kinds of separator.
-#include "platform/dos.h"
+#include "platform/services/errors.h"
 #include "platform/sim/state.h"
 
 namespace sim {

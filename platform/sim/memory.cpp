@@ -1,5 +1,5 @@
 // The program's heap and word stores, each with a limit the test can lower.
-#include "platform/memory.h"
+#include "platform/services/memory.h"
 #include "platform/sim/state.h"
 
 using namespace sim;

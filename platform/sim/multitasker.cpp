@@ -2,7 +2,7 @@
 // release of the time slice moves the virtual clock on by one tick.
 #include <algorithm>
 
-#include "platform/multitasker_calls.h"
+#include "platform/services/multitasker.h"
 #include "platform/sim/state.h"
 
 using namespace sim;

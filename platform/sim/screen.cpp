@@ -1,8 +1,9 @@
 // The screen kit on the simulated machine: what it draws goes into the
 // transcript; delays are recorded, not waited.
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "platform/services/screen.h"
 #include "platform/sim/state.h"
+
+#include <algorithm>
 
 using namespace sim;
 
@@ -15,14 +16,15 @@ void Record(const char* call, int64_t count = 0) {
   End(event);
 }
 
-void RestoreBreakChecking() { Record("screen-restore"); }
-
-// A failable console operation; it draws only when it succeeds.
-uint16_t Draw(Event& event, const std::string& shown, bool isLine) {
+// A failable console operation; it draws only when it succeeds, and only the
+// part a short transfer lets through.
+uint16_t Draw(Event& event, std::string shown, bool isLine, bool& whole) {
   State& state = CurrentState();
   Injected injected = Begin(event, true);
   event.result = injected.code;
+  whole = injected.shortBy == 0;
   if (injected.code == 0) {
+    if (!whole) shown.resize(shown.size() - std::min<size_t>(shown.size(), injected.shortBy));
     state.console.push_back(shown);
     if (isLine) state.consoleLines.push_back(shown);
   }
@@ -32,20 +34,20 @@ uint16_t Draw(Event& event, const std::string& shown, bool isLine) {
 
 }  // namespace
 
-void ScreenStartup() {
-  Record("screen-start");
-  AddExitHook(RestoreBreakChecking);
-}
+void ScreenStartup() { Record("screen-start"); }
 
-uint16_t ScreenWriteLine(const uint8_t* bytes, uint16_t count) {
+void ScreenRestore() { Record("screen-restore"); }
+
+uint16_t ScreenWriteLine(const uint8_t* bytes, uint16_t count, bool& whole) {
   Event event{.call = "screen-line"};
   event.text.assign(reinterpret_cast<const char*>(bytes), count);
-  return Draw(event, event.text, true);
+  return Draw(event, event.text, true, whole);
 }
 
 uint16_t ScreenClear() {
   Event event{.call = "screen-clear"};
-  return Draw(event, "CLEAR", false);
+  bool whole = true;
+  return Draw(event, "CLEAR", false, whole);
 }
 
 void ScreenDelay(uint16_t milliseconds) {

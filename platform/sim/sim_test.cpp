@@ -1,12 +1,15 @@
 // The simulated machine's own DOS semantics, the ones the program's tests lean on.
 #include <gmock/gmock.h>
 
-#include "platform/bios.h"
-#include "platform/dos.h"
-#include "platform/memory.h"
-#include "platform/multitasker_calls.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "platform/services/clocks.h"
+#include "platform/services/files.h"
+#include "platform/services/find.h"
+#include "platform/services/locks.h"
+#include "platform/services/memory.h"
+#include "platform/services/multitasker.h"
+#include "platform/console.h"
+#include "platform/program.h"
+#include "platform/services/screen.h"
 #include "tests/kit/sim_fixture.h"
 
 namespace {
@@ -334,11 +337,11 @@ TEST_F(SimMachineTest, SetDateRefusesInvalidDates) {
 
 TEST_F(SimMachineTest, RunEndsAtDosExitAfterTheHooks) {
   sim::Outcome outcome = machine().Run([] {
-    ScreenStartup();
-    ScreenWriteLine(reinterpret_cast<const uint8_t*>("hello"), 5);
-    ScreenClear();
-    ScreenDelay(1000);
-    RuntimeError(101, 0x00020003);
+    ConsoleStartup();
+    ConsoleLine("hello");
+    ConsoleClear();
+    ConsoleDelay(1000);
+    RuntimeError(101, SiteReportLine);
   });
   EXPECT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.exitCode, 101);

@@ -162,6 +162,24 @@ Lookup Find(State& state, const std::string& dosPath);
 // Makes the directories of a path (and its drive) as needed; returns the last one.
 Node& MakeDirectories(State& state, const PathName& name, size_t count);
 
+// Runs a failable call: an injected error replaces it; body sees the short transfer asked for.
+template <typename Body>
+uint16_t Service(Event& event, Body body) {
+  Injected injected = Begin(event, true);
+  event.result = injected.code != 0 ? injected.code : body(injected);
+  End(event);
+  return uint16_t(event.result);
+}
+
+// A call on a handle, logged with the file's path and the handle's position.
+Event HandleEvent(const char* call, uint16_t handle);
+// nullptr for a handle that is not open.
+OpenFile* FileOf(uint16_t handle);
+
+// DOS locks are binding: a transfer through handle may not touch a byte that
+// another handle or another process has locked.
+bool LockedByOthers(const State& state, const OpenFile& file, uint16_t handle, uint64_t offset, uint64_t length);
+
 // The virtual clock.
 void AdvanceClock(State& state, uint64_t quarterTicks);
 

@@ -9,11 +9,13 @@
 //   FONT8    the normal cursor in the 50-line mode of the 8-by-8 font
 //   CURSOR   the normal cursor in the video mode DOSBox starts in
 //   TICKS    the BIOS tick count, for timing what runs between two of these
-#include "platform/bios.h"
-#include "platform/dos.h"
+#include "platform/services/clocks.h"
+#include "platform/services/files.h"
+#include "platform/services/process.h"
 #include "platform/dos/machine.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "platform/console.h"
+#include "platform/program.h"
+#include "platform/services/screen.h"
 #include "platform/text.h"
 #include "report/driver.h"
 
@@ -102,7 +104,7 @@ void Check() {
   PutNumber("bss", int32_t(sum));
   PutNumber("constructed", constructed.value);
   PlatformStartup();
-  ScreenStartup();
+  ConsoleStartup();
   PutNumber("break", BreakChecking());
 
   uint16_t answer = 0;
@@ -146,7 +148,7 @@ void NormalCursorFromOddShape() {
   Registers odd{0x0100, 0, 0x0001, 0, 0, 0};
   Interrupt<0x10>(odd);
   PlatformStartup();
-  ScreenStartup();
+  ConsoleStartup();
   ScreenNormalCursor();
   Halt(0);
 }

@@ -4,9 +4,8 @@
 #include <filesystem>
 #include <regex>
 
-#include "platform/host/command_tail.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "platform/program.h"
+#include "platform/console.h"
 #include "report/report_writer.h"
 #include "tests/kit/host_drive.h"
 #include "tests/kit/report_sample.h"
@@ -17,13 +16,13 @@ namespace {
 // The writer as the program runs it: in a process of its own with no terminal.
 kit::ProgramRun RunWriter(const char* reportArgument) {
   return kit::RunInNewSession([reportArgument] {
-    char program[] = "quorvex";
-    char* argv[] = {program, const_cast<char*>(reportArgument), nullptr};
-    SetCommandTail(2, argv);
     PlatformStartup();
-    ScreenStartup();
+    ConsoleStartup();
     kit::CountSampleLocations();
-    WriteReport();
+    Text path;
+    TextClear(path);
+    TextAppend(path, reportArgument);
+    WriteReport(path);
     return 0;
   });
 }

@@ -13,9 +13,9 @@
 
 #include "bbsdata/multitasker.h"
 #include "bbsdata/shared_file.h"
-#include "platform/dos.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "platform/services/files.h"
+#include "platform/program.h"
+#include "platform/services/screen.h"
 #include "tests/kit/host_drive.h"
 #include "tests/kit/run_program.h"
 #include "tools/bbsimage/bbs_image.h"
@@ -89,9 +89,9 @@ class SharedFileContention : public testing::Test {
     DetectMultitasker();
     InitSharedFiles();
     SetFileOpenMode(OpenReadWriteDenyNone);
-    Multinode = true;
-    waitMethod = method;
-    file = ClosedSharedFile;
+    SetMultinode(true);
+    SetWaitMethod(method);
+    file = ClosedSharedFile();
     Text name;
     TextClear(name);
     TextAppend(name, kDosName);

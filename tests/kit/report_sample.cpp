@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "report/location_token.h"
 #include "report/region_table.h"
 
 namespace kit {
@@ -26,9 +25,10 @@ const std::pair<const char*, int> kSampleCounts[] = {
 void CountSampleLocations() {
   ResetRegionCounters();
   for (const auto& [token, times] : kSampleCounts) {
-    TextClear(LocationToken);
-    TextAppend(LocationToken, token);
-    for (int i = 0; i < times; ++i) ClassifyToken();
+    Text text;
+    TextClear(text);
+    TextAppend(text, token);
+    for (int i = 0; i < times; ++i) ClassifyToken(text);
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/process.h"
+#include "platform/program.h"
 #include "platform/sim/sim.h"
 #include "report/driver.h"
 #include "tests/kit/sim_bbs.h"

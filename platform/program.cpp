@@ -1,6 +1,6 @@
-#include "platform/process.h"
+#include "platform/program.h"
 
-#include "platform/dos.h"
+#include "platform/services/process.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ void AddExitHook(ExitHook hook) {
   for (int i = 0; i < hookCount; ++i) {
     if (hooks[i] == hook) return;
   }
-  if (hookCount < kMaxHooks) hooks[hookCount++] = hook;
+  if (hookCount == kMaxHooks) RuntimeError(ErrOutOfMemory, SiteExitHooks);
+  hooks[hookCount++] = hook;
 }
 
 void Halt(uint8_t code) {
@@ -41,7 +42,7 @@ void Halt(uint8_t code) {
   DosExit(code);
 }
 
-void RuntimeError(uint16_t code, uint32_t site) {
+void RuntimeError(uint16_t code, ErrorSite site) {
   RunExitHooks();
   Text line;
   TextClear(line);
@@ -56,6 +57,10 @@ void RuntimeError(uint16_t code, uint32_t site) {
   TextAppend(line, ".\r\n");
   DosWriteStandardOutput(line.bytes, line.length);
   DosExit(uint8_t(code));
+}
+
+void FailOnError(uint16_t code, ErrorSite site) {
+  if (code != 0) RuntimeError(code, site);
 }
 
 void FirstArgument(Text& argument) {

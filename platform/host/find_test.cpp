@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/services/find.h"
 #include "tests/kit/host_drive.h"
 
 namespace {

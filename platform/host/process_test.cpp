@@ -1,12 +1,12 @@
-#include "platform/host/command_tail.h"
+#include "platform/host/process.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/process.h"
+#include "platform/services/process.h"
+#include "platform/program.h"
 
 namespace {
 

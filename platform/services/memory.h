@@ -4,6 +4,7 @@
 #include <cstdint>
 
 // A block inside the program's own data space; nullptr when none is free.
+// Blocks are given back in the reverse order of their allocation.
 void* HeapAlloc(uint16_t bytes);
 void HeapFree(void* block, uint16_t bytes);
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/services/find.h"
 #include "platform/host/dos_paths.h"
 #include "platform/host/errno_map.h"
 

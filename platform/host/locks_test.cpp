@@ -1,4 +1,4 @@
-#include "platform/host/region_locks.h"
+#include "platform/host/locks.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/services/files.h"
+#include "platform/services/locks.h"
 #include "tests/kit/host_drive.h"
 #include "tests/kit/run_program.h"
 

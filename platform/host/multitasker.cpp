@@ -1,6 +1,6 @@
 // No DOS multitasker runs on Linux: every probe answers "absent", and giving
 // the time slice away really gives the processor to the host for a moment.
-#include "platform/multitasker_calls.h"
+#include "platform/services/multitasker.h"
 
 #include "platform/host/sleep.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/binary_file.h"
-#include "platform/dos.h"
+#include "platform/services/files.h"
 #include "tests/kit/host_drive.h"
 #include "tests/kit/run_program.h"
 

@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "platform/program.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +39,27 @@ TEST_F(ProcessTest, HooksRunLastFirstOnceEachEvenWhenOneEndsTheProgramAgain) {
 TEST_F(ProcessTest, RuntimeErrorRunsHooksThenWritesItsLineAndEndsWithTheNumber) {
   sim::Outcome out = machine().Run([] {
     AddExitHook(HookA);
-    RuntimeError(5, 0x0002ABCD);
+    RuntimeError(5, SiteRefreshCloseFresh);
   });
   EXPECT_EQ(order, "A");
-  EXPECT_EQ(machine().StandardOutput(), "Runtime error 005 at 0002:ABCD.\r\n");
+  EXPECT_EQ(machine().StandardOutput(), "Runtime error 005 at 0021:0005.\r\n");
   EXPECT_EQ(out.exitCode, 5);
+}
+
+// A ninth hook would be forgotten; the run stops instead.
+TEST_F(ProcessTest, AHookBeyondTheTableIsRuntimeError203) {
+  static std::string ran;
+  ran.clear();
+  static void (*const kHooks[])() = {
+      [] { ran += "1"; }, [] { ran += "2"; }, [] { ran += "3"; }, [] { ran += "4"; }, [] { ran += "5"; },
+      [] { ran += "6"; }, [] { ran += "7"; }, [] { ran += "8"; }, [] { ran += "9"; },
+  };
+  sim::Outcome out = machine().Run([] {
+    for (auto hook : kHooks) AddExitHook(hook);
+  });
+  EXPECT_EQ(out.exitCode, 203);
+  EXPECT_EQ(machine().StandardOutput(), "Runtime error 203 at 0001:0003.\r\n");
+  EXPECT_EQ(ran, "87654321");
 }
 
 TEST_F(ProcessTest, FirstArgumentIsTheFirstRunOfBytesAboveSpace) {

@@ -1,4 +1,4 @@
-#include "platform/multitasker_calls.h"
+#include "platform/services/multitasker.h"
 
 #include <gtest/gtest.h>
 

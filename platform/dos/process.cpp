@@ -1,6 +1,7 @@
-// Start-up, the process's own data (version, clock, command tail,
-// environment), standard output and the end of the program.
-#include "platform/dos.h"
+// Start-up, the process's own data (version, command tail, environment),
+// standard output and the end of the program.
+#include "platform/services/files.h"
+#include "platform/services/process.h"
 #include "platform/dos/backend.h"
 
 namespace {
@@ -25,26 +26,6 @@ void DosVersion(uint8_t& major, uint8_t& minor) {
   Dos(r);
   major = uint8_t(r.ax);
   minor = uint8_t(r.ax >> 8);
-}
-
-void DosGetDate(uint16_t& year, uint8_t& month, uint8_t& day) {
-  Registers r{0x2A00, 0, 0, 0, 0, 0};
-  Dos(r);
-  year = uint16_t(r.cx);
-  month = uint8_t(r.dx >> 8);
-  day = uint8_t(r.dx);
-}
-
-uint8_t DosSetDate(uint16_t year, uint8_t month, uint8_t day) {
-  Registers r{0x2B00, 0, year, uint32_t(month << 8 | day), 0, 0};
-  Dos(r);
-  return uint8_t(r.ax);
-}
-
-uint8_t DosTimeHundredths() {
-  Registers r{0x2C00, 0, 0, 0, 0, 0};
-  Dos(r);
-  return uint8_t(r.dx);
 }
 
 void DosCommandTail(Text& tail) {

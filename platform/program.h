@@ -3,20 +3,27 @@
 
 #include <cstdint>
 
+#include "platform/error_sites.h"
 #include "platform/text.h"
+
+// Run-time error numbers of the program's own, beside DOS's and the file layer's.
+enum : uint16_t { ErrOutOfMemory = 203 };
 
 using ExitHook = void (*)();
 
 // The platform's own start-up, first of all start-up steps.
 void PlatformStartup();
 // Hooks run on every end, last registered first, each at most once; a hook
-// registered again keeps its first place.
+// registered again keeps its first place. The table holds eight: one more
+// is run-time error 203 at the place ExitHooks, at start-up where every
+// module registers its own.
 void AddExitHook(ExitHook hook);
 [[noreturn]] void Halt(uint8_t code);
 // Hooks run, then "Runtime error NNN at SSSS:OOOO." goes to standard output and
-// the program ends with exit code NNN. The site's high and low 16 bits are
-// printed as SSSS and OOOO; they name the failing call's place in the program.
-[[noreturn]] void RuntimeError(uint16_t code, uint32_t site);
+// the program ends with exit code NNN.
+[[noreturn]] void RuntimeError(uint16_t code, ErrorSite site);
+// A failed operation (code not 0) is fatal: the run-time error at site.
+void FailOnError(uint16_t code, ErrorSite site);
 // The first run of bytes above the space character in the command tail; empty
 // when there is none.
 void FirstArgument(Text& argument);

@@ -1,10 +1,11 @@
-// File handles, region locks and find-first of the simulated DOS. Sharing
-// modes are recorded in the log but not enforced: the program opens every
-// shared file deny-none, and no test needs another process's sharing mode.
+// File handles of the simulated DOS. Sharing modes are recorded in the log
+// but not enforced: the program opens every shared file deny-none, and no
+// test needs another process's sharing mode.
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dos.h"
+#include "platform/services/files.h"
+#include "platform/services/find.h"
 #include "platform/sim/state.h"
 
 using namespace sim;
@@ -14,63 +15,15 @@ namespace {
 constexpr uint8_t kAccessRead = 0;
 constexpr uint8_t kAccessWrite = 1;
 constexpr uint8_t kAccessReadWrite = 2;
-constexpr uint8_t kAttrDirectory = 0x10;
-constexpr uint16_t kInvalidAccessCode = 12;
-constexpr uint16_t kWriteProtected = CriticalErrorBase + 0;
 constexpr uint64_t kLargestFile = 0x7FFFFFFF;
 
 uint8_t AccessOf(const OpenFile& file) { return file.mode & 7; }
-
-// Runs a failable call: an injected error replaces it; body sees the short transfer asked for.
-template <typename Body>
-uint16_t Service(Event& event, Body body) {
-  Injected injected = Begin(event, true);
-  event.result = injected.code != 0 ? injected.code : body(injected);
-  End(event);
-  return uint16_t(event.result);
-}
-
-Event HandleEvent(const char* call, uint16_t handle) {
-  Event event{.call = call};
-  const State& state = CurrentState();
-  if (auto file = state.handles.find(handle); file != state.handles.end()) {
-    event.path = file->second.path;
-    event.position = file->second.position;
-  }
-  return event;
-}
-
-OpenFile* FileOf(uint16_t handle) {
-  auto& handles = CurrentState().handles;
-  auto file = handles.find(handle);
-  return file == handles.end() ? nullptr : &file->second;
-}
 
 uint16_t FreeHandle(const State& state) {
   for (uint16_t handle = kFirstHandle; handle <= kLastHandle; ++handle) {
     if (state.handles.count(handle) == 0) return handle;
   }
   return 0;
-}
-
-bool Overlaps(const RegionLock& lock, uint64_t offset, uint64_t length) {
-  return offset < lock.offset + lock.length && lock.offset < offset + length;
-}
-
-// DOS locks are mandatory: a transfer may not touch a byte that another handle
-// or another process has locked.
-bool LockedByOthers(const State& state, const OpenFile& file, uint16_t handle, uint16_t count) {
-  auto locks = state.locks.find(file.node);
-  if (locks == state.locks.end()) return false;
-  return std::any_of(locks->second.begin(), locks->second.end(), [&](const RegionLock& lock) {
-    return lock.owner != handle && Overlaps(lock, file.position, count);
-  });
-}
-
-size_t LocksInTable(const State& state) {
-  size_t count = 0;
-  for (const auto& [node, locks] : state.locks) count += locks.size();
-  return count;
 }
 
 uint16_t Create(State& state, const char* name, uint16_t& handle) {
@@ -80,7 +33,7 @@ uint16_t Create(State& state, const char* name, uint16_t& handle) {
   if (found.node != nullptr && (found.node->directory || (found.node->attributes & AttrReadOnly) != 0)) {
     return DosAccessDenied;
   }
-  if (found.drive->writeProtected) return kWriteProtected;
+  if (found.drive->writeProtected) return DosWriteProtected;
   uint16_t free = FreeHandle(state);
   if (free == 0) return DosTooManyOpenFiles;
   if (found.node == nullptr) {
@@ -98,7 +51,7 @@ uint16_t Create(State& state, const char* name, uint16_t& handle) {
 
 uint16_t Open(State& state, const char* name, uint8_t mode, uint16_t& handle) {
   uint8_t access = mode & 7;
-  if (access > kAccessReadWrite) return kInvalidAccessCode;
+  if (access > kAccessReadWrite) return DosInvalidAccess;
   uint16_t free = FreeHandle(state);
   if (free == 0) return DosTooManyOpenFiles;
   Lookup found = Find(state, name);
@@ -117,7 +70,7 @@ uint16_t Read(State& state, uint16_t handle, void* buffer, uint16_t count, uint1
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return DosInvalidHandle;
   if (AccessOf(*file) == kAccessWrite) return DosAccessDenied;
-  if (LockedByOthers(state, *file, handle, count)) return DosAccessDenied;
+  if (LockedByOthers(state, *file, handle, file->position, count)) return DosAccessDenied;
   // Reads end at this handle's idea of the size, even when the file has grown since.
   uint64_t end = std::min<uint64_t>(file->size, file->node->bytes.size());
   uint64_t moved = file->position < end ? std::min<uint64_t>(count, end - file->position) : 0;
@@ -134,8 +87,8 @@ uint16_t Write(State& state, uint16_t handle, const void* buffer, uint16_t count
   if (file == nullptr) return DosInvalidHandle;
   if (AccessOf(*file) == kAccessRead) return DosAccessDenied;
   Drive& drive = state.drives[file->drive];
-  if (drive.writeProtected) return kWriteProtected;
-  if (LockedByOthers(state, *file, handle, count)) return DosAccessDenied;
+  if (drive.writeProtected) return DosWriteProtected;
+  if (LockedByOthers(state, *file, handle, file->position, count)) return DosAccessDenied;
   Bytes& bytes = file->node->bytes;
   if (count == 0) {
     // DOS: writing no bytes cuts or extends the file to the position.
@@ -161,44 +114,27 @@ uint16_t Write(State& state, uint16_t handle, const void* buffer, uint16_t count
   return 0;
 }
 
-uint16_t Lock(State& state, uint16_t handle, bool unlock, uint32_t offset, uint32_t length) {
-  if (!state.shareLoaded) return DosInvalidFunction;
-  OpenFile* file = FileOf(handle);
-  if (file == nullptr) return DosInvalidHandle;
-  auto& locks = state.locks[file->node];
-  if (unlock) {
-    // Only exactly a region this handle locked can be unlocked.
-    auto held = std::find_if(locks.begin(), locks.end(), [&](const RegionLock& lock) {
-      return lock.owner == handle && lock.offset == offset && lock.length == length;
-    });
-    if (held == locks.end()) return DosLockViolation;
-    locks.erase(held);
-    return 0;
-  }
-  // Locks are exclusive, also against this handle's own.
-  for (const RegionLock& lock : locks) {
-    if (Overlaps(lock, offset, length)) return DosLockViolation;
-  }
-  if (LocksInTable(state) >= kLockTableSize) return DosSharingBufferOverflow;
-  locks.push_back({handle, offset, length});
-  return 0;
-}
-
-uint16_t FindFirst(State& state, const char* mask, uint8_t attributes, int32_t& size, Event& event) {
-  Lookup found = Find(state, mask);
-  if (found.error != 0) return found.error;
-  if (found.node == nullptr || found.parent == nullptr) return DosNoMoreFiles;
-  const Node& node = *found.node;
-  // Hidden and system entries need their bits in the mask; directories need 10h.
-  bool matches = node.directory ? (attributes & kAttrDirectory) != 0
-                                : (node.attributes & (AttrHidden | AttrSystem) & ~attributes) == 0;
-  if (!matches) return DosNoMoreFiles;
-  size = node.directory ? 0 : int32_t(node.bytes.size());
-  event.done = size;
-  return 0;
-}
-
 }  // namespace
+
+namespace sim {
+
+Event HandleEvent(const char* call, uint16_t handle) {
+  Event event{.call = call};
+  const State& state = CurrentState();
+  if (auto file = state.handles.find(handle); file != state.handles.end()) {
+    event.path = file->second.path;
+    event.position = file->second.position;
+  }
+  return event;
+}
+
+OpenFile* FileOf(uint16_t handle) {
+  auto& handles = CurrentState().handles;
+  auto file = handles.find(handle);
+  return file == handles.end() ? nullptr : &file->second;
+}
+
+}  // namespace sim
 
 uint16_t DosCreate(const char* name, uint16_t& handle) {
   State& state = CurrentState();
@@ -271,16 +207,3 @@ uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& posit
   });
 }
 
-uint16_t DosLockRegion(uint16_t handle, bool unlock, uint32_t offset, uint32_t length) {
-  Event event = HandleEvent(unlock ? "unlock" : "lock", handle);
-  event.position = offset;
-  event.count = length;
-  return Service(event, [&](Injected) { return Lock(CurrentState(), handle, unlock, offset, length); });
-}
-
-uint16_t DosFindFirst(const char* mask, uint8_t attributes, int32_t& size) {
-  State& state = CurrentState();
-  Event event{.call = "findfirst", .path = ParsePath(state, mask).ToString()};
-  event.count = attributes;
-  return Service(event, [&](Injected) { return FindFirst(state, mask, attributes, size, event); });
-}

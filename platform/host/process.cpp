@@ -1,11 +1,30 @@
-// The process as DOS sees it: start-up, version, environment, standard output, exit.
+// The process as DOS sees it: start-up, version, command tail, environment,
+// standard output, exit.
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/dos.h"
+#include "platform/services/process.h"
+
+#include "platform/host/process.h"
+
+namespace {
+constexpr uint8_t kTailLimit = 126;
+Text commandTail;
+}  // namespace
+
+void SetCommandTail(int argc, char** argv) {
+  TextClear(commandTail);
+  for (int i = 1; i < argc && commandTail.length < kTailLimit; ++i) {
+    TextAppend(commandTail, " ");
+    TextAppend(commandTail, argv[i]);
+  }
+  if (commandTail.length > kTailLimit) commandTail.length = kTailLimit;
+}
+
+void DosCommandTail(Text& tail) { tail = commandTail; }
 
 void BackendStartup() {
   // A console or standard output that has gone away is a failed write, not a killing signal.

@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/services/files.h"
 #include "platform/host/dos_paths.h"
 #include "platform/host/errno_map.h"
 #include "platform/host/open_files.h"
-#include "platform/host/region_locks.h"
+#include "platform/host/locks.h"
 
 namespace {
 

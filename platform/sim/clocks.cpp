@@ -1,8 +1,7 @@
 // The virtual clock behind the BIOS time of day, the BIOS tick counter and
 // DOS's date and time. It moves only when the program reads it (a quarter
 // tick) or gives its time slice away (a tick), so waits cost no real time.
-#include "platform/bios.h"
-#include "platform/dos.h"
+#include "platform/services/clocks.h"
 #include "platform/sim/state.h"
 
 using namespace sim;

@@ -1,10 +1,10 @@
-#include "platform/host/region_locks.h"
+#include "platform/host/locks.h"
 
 #include <fcntl.h>
 
 #include <cerrno>
 
-#include "platform/dos.h"
+#include "platform/services/locks.h"
 #include "platform/host/errno_map.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dos.h"
+#include "platform/services/process.h"
 #include "platform/sim/state.h"
 
 using namespace sim;

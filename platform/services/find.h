@@ -1,0 +1,17 @@
+// Find-first (interrupt 21h function 4Eh) for one exact name, the way the
+// program looks for CONFIG.SL2.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/services/errors.h"
+
+// Attribute bits of find-first.
+enum : uint8_t { AttrReadOnly = 0x01, AttrHidden = 0x02, AttrSystem = 0x04, AttrArchive = 0x20 };
+
+// 0 and the file's size when name is a file that the mask admits: plain and
+// read-only files always, hidden and system ones only with their bits in the
+// mask, directories never with the masks the program uses. 18 when there is
+// no such file; 3 when its directory or drive is missing. Wildcards are not
+// looked for.
+uint16_t DosFindFirst(const char* name, uint8_t attributes, int32_t& size);

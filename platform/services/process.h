@@ -1,0 +1,23 @@
+// The process as DOS runs it: start-up, version, command tail, environment,
+// standard output and the end.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/text.h"
+
+// Run once before anything else (memory, handlers). Takes no decisions of the program's.
+void BackendStartup();
+
+// 30h: the DOS version, e.g. 5 and 0 for 5.00 (major 20 under OS/2).
+void DosVersion(uint8_t& major, uint8_t& minor);
+// The command tail as DOS keeps it at PSP:80h, without its length byte and
+// CR: at most 126 bytes, empty when there are no arguments.
+void DosCommandTail(Text& tail);
+// The value of an environment variable; false when it is not set.
+bool DosEnvironment(const char* name, Text& value);
+// Handle 1, which only the run-time error line uses. Failures are ignored:
+// the program is ending when it writes there.
+void DosWriteStandardOutput(const uint8_t* bytes, uint16_t count);
+// 4Ch: ends the process with the exit code.
+[[noreturn]] void DosExit(uint8_t code);
