@@ -86,7 +86,7 @@ uint16_t Unlock(OpenFile& file, const ByteRange& range) {
 
 uint16_t CheckTransferRange(const OpenFile& file, const ByteRange& range) {
   if (range.start == range.end) return 0;
-  if (LockedInThisProcess(file, range, false) || LockedElsewhere(file, range)) return DosLockViolation;
+  if (LockedInThisProcess(file, range, false) || LockedElsewhere(file, range)) return DosAccessDenied;
   return 0;
 }
 

@@ -9,7 +9,8 @@
 #include "platform/host/open_files.h"
 
 // 0 when a transfer through file may touch bytes range: no other handle of
-// this process and no other process has locked any of them; otherwise 33.
+// this process and no other process has locked any of them; otherwise 5, as
+// DOS answers a read or write into another holder's region.
 uint16_t CheckTransferRange(const OpenFile& file, const ByteRange& range);
 // Drops every lock the handle holds, here and in the kernel.
 void ReleaseLocks(OpenFile& file);

@@ -113,9 +113,9 @@ TEST_F(RegionLocks, HandlesOfOneProcessExcludeEachOtherAsOnDos) {
   EXPECT_EQ(Lock(b, 9, 0), 0);                 // zero length: nothing to lock
 
   uint16_t done = 99;
-  EXPECT_EQ(ReadAt(b, 4, 2, done), DosLockViolation);
+  EXPECT_EQ(ReadAt(b, 4, 2, done), DosAccessDenied);
   EXPECT_EQ(done, 0);
-  EXPECT_EQ(WriteAt(b, 7, 1), DosLockViolation);
+  EXPECT_EQ(WriteAt(b, 7, 1), DosAccessDenied);
   EXPECT_EQ(drive.Read("USER.SL2")[7], 'u');
   EXPECT_EQ(ReadAt(b, 0, 5, done), 0);
   EXPECT_EQ(ReadAt(a, 5, 3, done), 0);  // the owner reaches its own region
@@ -167,9 +167,9 @@ TEST_F(RegionLocks, AnotherProcesssLockRefusesOurLockAndTransfersUntilItLetsGo) 
   uint16_t done = 99;
   EXPECT_EQ(Lock(handle, 0, 12), DosLockViolation);
   EXPECT_EQ(Lock(handle, 11, 4), DosLockViolation);
-  EXPECT_EQ(ReadAt(handle, 0, 12, done), DosLockViolation);
+  EXPECT_EQ(ReadAt(handle, 0, 12, done), DosAccessDenied);
   EXPECT_EQ(done, 0);
-  EXPECT_EQ(WriteAt(handle, 6, 2), DosLockViolation);
+  EXPECT_EQ(WriteAt(handle, 6, 2), DosAccessDenied);
   EXPECT_EQ(Lock(handle, 12, 4), 0);  // the bytes after it are free
   EXPECT_EQ(ReadAt(handle, 12, 8, done), 0);
 
