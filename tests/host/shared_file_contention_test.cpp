@@ -1,13 +1,9 @@
 // Shared data files against a real second process holding DOS region locks,
 // as a BBS node beside the program would.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <stdexcept>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,10 +13,9 @@
 #include "platform/program.h"
 #include "platform/services/screen.h"
 #include "tests/kit/host_drive.h"
+#include "tests/kit/node_lock.h"
 #include "tests/kit/run_program.h"
 #include "tools/bbsimage/bbs_image.h"
-
-extern char** environ;
 
 namespace {
 
@@ -28,48 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kDosName[] = "C:\\USER.SL2";
 constexpr uint32_t kDataOffset = 1024;
-
-// The node: node_lock_holder locking a range, for a time or until this object goes.
-class NodeLockHolder {
- public:
-  NodeLockHolder(const std::string& file, uint32_t offset, uint32_t length, int milliseconds = 0) {
-    int input[2], output[2];
-    if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    std::vector<std::string> arguments = {QUORVEX_NODE_LOCK_HOLDER, file, std::to_string(offset),
-                                          std::to_string(length), std::to_string(milliseconds)};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(input[0]);
-    close(output[1]);
-    release_ = input[1];
-    if (failed != 0) throw std::runtime_error("cannot start node_lock_holder");
-    std::string said;
-    char c;
-    while (said.find('\n') == std::string::npos && read(output[0], &c, 1) == 1) said += c;
-    close(output[0]);
-    if (said != "locked\n") throw std::runtime_error("node_lock_holder did not lock");
-  }
-
-  ~NodeLockHolder() {
-    close(release_);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-
-  NodeLockHolder(const NodeLockHolder&) = delete;
-  NodeLockHolder& operator=(const NodeLockHolder&) = delete;
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-};
 
 class SharedFileContention : public testing::Test {
  protected:
@@ -106,7 +59,7 @@ double SecondsSince(Clock::time_point start) {
 }
 
 TEST_F(SharedFileContention, OpenRetriesUntilTheNodeLetsGoOfTheHeader) {
-  NodeLockHolder node(hostFile, 0, 12, 1000);
+  kit::NodeLock node(hostFile, 0, 12, 1000);
   StartMultinode(WaitTickCounter);
   Clock::time_point start = Clock::now();
   ASSERT_TRUE(OpenSharedFile(file));
@@ -122,7 +75,7 @@ TEST_F(SharedFileContention, RecordReadWaitsUntilTheNodeLetsGo) {
   StartMultinode(WaitDosTime);
   ASSERT_TRUE(OpenSharedFile(file));
   bbsimage::Bytes bytes = bbsimage::UserFileBytes(users);
-  NodeLockHolder node(hostFile, kDataOffset + 256, 256, 1000);
+  kit::NodeLock node(hostFile, kDataOffset + 256, 256, 1000);
   std::vector<uint8_t> record(256);
   Clock::time_point start = Clock::now();
   ReadSharedRecord(file, 2, record.data());
@@ -132,7 +85,7 @@ TEST_F(SharedFileContention, RecordReadWaitsUntilTheNodeLetsGo) {
 
 // Without a wait method the 46 attempts follow one another at once.
 TEST_F(SharedFileContention, HeaderLockNeverReleasedIsReportedAndTheOpenCarriesOn) {
-  NodeLockHolder node(hostFile, 0, 12);
+  kit::NodeLock node(hostFile, 0, 12);
   Clock::time_point start = Clock::now();
   kit::ProgramRun run = kit::RunInNewSession([&] {
     StartMultinode(WaitMethod(3));

@@ -1,0 +1,30 @@
+// A stand-in for a BBS node in another process: node_lock_holder holding an
+// open-file-description write lock on bytes of a file, as a node under a DOS
+// emulator on Linux does.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tests/kit/run_program.h"
+
+namespace kit {
+
+class NodeLock {
+ public:
+  // Returns once the lock is in place. The node holds it for milliseconds,
+  // or with 0 until LetGo or the end of this object.
+  NodeLock(const std::string& path, uint32_t offset, uint32_t length, int milliseconds = 0);
+  ~NodeLock();
+  NodeLock(const NodeLock&) = delete;
+  NodeLock& operator=(const NodeLock&) = delete;
+
+  // Unlocks (at once, or when its time is up) and waits for the node to end.
+  void LetGo();
+
+ private:
+  std::unique_ptr<Child> node_;
+};
+
+}  // namespace kit
