@@ -1,5 +1,7 @@
 // Shared data files against a real second process holding DOS region locks,
 // as a BBS node beside the program would.
+#include "bbsdata/shared_file.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "bbsdata/multitasker.h"
-#include "bbsdata/shared_file.h"
 #include "platform/services/files.h"
 #include "platform/program.h"
 #include "platform/services/screen.h"

@@ -1,12 +1,13 @@
 // The report through the Linux backend: the same bytes as on DOS, in a real directory.
+#include "report/report_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
 
-#include "platform/program.h"
 #include "platform/console.h"
-#include "report/report_writer.h"
+#include "platform/program.h"
 #include "tests/kit/host_drive.h"
 #include "tests/kit/report_sample.h"
 #include "tests/kit/run_program.h"
