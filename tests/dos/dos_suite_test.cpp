@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/dos/dosbox.h"
-#include "tests/dos/terminal_run.h"
+#include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
 #include "tools/cp437/cp437.h"
@@ -123,6 +123,25 @@ std::string ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The lines a screen shows at the end: those written after the last clear
+// screen (ESC [H ESC [2J), without their CR LF and cursor controls.
+std::vector<std::string> LinesAfterLastClear(const std::string& terminal) {
+  const std::string clear = "\x1b[H\x1b[2J";
+  const std::string showCursor = "\x1b[?25h";
+  std::string shown = terminal;
+  size_t last = shown.rfind(clear);
+  if (last != std::string::npos) shown.erase(0, last + clear.size());
+  for (size_t at; (at = shown.find(showCursor)) != std::string::npos;) shown.erase(at, showCursor.size());
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < shown.size();) {
+    size_t end = shown.find("\r\n", start);
+    if (end == std::string::npos) end = shown.size();
+    lines.push_back(shown.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
 // The rows that lines take on a screen of this width from its top row: a long
 // line goes on in the next row, and one that fills its last row leaves the
 // cursor at the start of an empty one.
@@ -171,8 +190,11 @@ TEST_P(DosSuite, DosRunMatchesLinuxRun) {
   if (!s.rarar.empty()) environment.push_back({"RARAR", s.rarar});
   std::vector<std::string> arguments;
   if (!s.argument.empty()) arguments.push_back(s.argument);
-  dos_suite::TerminalRun linux =
-      dos_suite::RunOnTerminal(QUORVEX_BINARY, arguments, (linuxC / directory).string(), environment);
+  // The Linux build as an operator starts it at a console, so that its lines,
+  // clear screens included, can be set beside what the DOS screen shows.
+  kit::ProgramRun linux = kit::RunProgram(
+      QUORVEX_BINARY, arguments,
+      {.directory = (linuxC / directory).string(), .environment = environment, .terminal = true});
 
   fs::copy_file(QUORVEX_COM, harness / "QUORVEX.COM");
   fs::copy_file(QUORVEX_SCRDUMP, harness / "SCRDUMP.COM");
@@ -198,7 +220,7 @@ TEST_P(DosSuite, DosRunMatchesLinuxRun) {
   }
   EXPECT_EQ(dosbox::ExitCode(harness.string(), "Q"), s.exitCode);
   EXPECT_EQ(ReadFile(harness / "Q.OUT"), linux.out) << "standard output differs";
-  EXPECT_EQ(dosLines, ScreenRows(dos_suite::LinesAfterLastClear(linux.terminal), size_t(screen.columns)));
+  EXPECT_EQ(dosLines, ScreenRows(LinesAfterLastClear(linux.terminal), size_t(screen.columns)));
   Files dosFiles = FilesUnder(dosC);
   Files linuxFiles = FilesUnder(linuxC);
   for (const auto& [name, bytes] : linuxFiles) {

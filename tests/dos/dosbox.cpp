@@ -5,19 +5,16 @@
 #include <iterator>
 #include <sstream>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "tests/kit/run_program.h"
 
 namespace fs = std::filesystem;
 
 namespace dosbox {
 namespace {
 
-constexpr const char* kTimeoutSeconds = "240";
+constexpr int kTimeoutSeconds = 240;
 constexpr const char* kSentinel = "DONE.TXT";
 constexpr int kNobody = 65534;
 
@@ -65,35 +62,15 @@ bool Run(const Session& session) {
     GiveToNobody(session.driveC);
     GiveToNobody(driveD);
   }
-  std::vector<std::string> args = {"timeout", "-k", "10", kTimeoutSeconds};
-  if (asNobody) {
-    for (const char* a : {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}) args.push_back(a);
-  }
-  for (const char* a : {QUORVEX_DOSBOX, "-conf"}) args.push_back(a);
-  args.push_back(conf.string());
-  args.push_back("-exit");
-
-  std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                  "HOME=" + driveD.string(), "PATH=/usr/bin:/bin"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  std::string log = (driveD / "DOSBOX.LOG").string();
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  pid_t pid = 0;
-  int failed = posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
+  kit::ProgramRun run = kit::RunProgram(QUORVEX_DOSBOX, {"-conf", conf.string(), "-exit"},
+                                       {.environment = {{"SDL_VIDEODRIVER", "dummy"},
+                                                        {"SDL_AUDIODRIVER", "dummy"},
+                                                        {"HOME", driveD.string()},
+                                                        {"PATH", "/usr/bin:/bin"}},
+                                        .onlyThisEnvironment = true,
+                                        .user = asNobody ? kNobody : -1,
+                                        .timeoutSeconds = kTimeoutSeconds});
+  std::ofstream(driveD / "DOSBOX.LOG", std::ios::binary) << run.out << run.err;
   return ReadAll(driveD / kSentinel).rfind("done", 0) == 0;
 }
 
