@@ -2,6 +2,7 @@
 // open modes and the order of the calls can be seen.
 #include <string>
 
+#include "tests/kit/case_name.h"
 #include "tests/kit/sim_fixture.h"
 
 namespace {
@@ -52,46 +53,57 @@ TEST_F(ConfigTest, RararNamingADriveSearchesThatDrive) {
   EXPECT_EQ(finds[1].path, "D:\\CONFIG.SL2");
 }
 
+struct MismatchCase {
+  const char* name;
+  Config config;
+  bool opened;
+};
+
+const MismatchCase kMismatches[] = {
+    {"Of6857Bytes", {.size = 6857}, false},
+    {"Version199", {.configVersion = 199}, true},
+};
+
+class ConfigMismatchTest : public kit::SimTest, public testing::WithParamInterface<MismatchCase> {};
+
 // The size test comes before the open; the version test after it, and the
 // file is closed again before the program ends.
-TEST_F(ConfigTest, MismatchStopsWithTheConfigFileClosed) {
-  struct {
-    const char* name;
-    Config config;
-    bool opened;
-  } cases[] = {
-      {"6857 bytes", {.size = 6857}, false},
-      {"version 199", {.configVersion = 199}, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    Bbs bbs;
-    bbs.config = c.config;
-    InstallBbs(bbs);
-    sim::Outcome out = RunProgram(" REPORT.TXT");
-    EXPECT_EQ(out.exitCode, 1);
-    EXPECT_EQ(machine().ConsoleLines().back(), "Version mismatch -- Please run CONFIG program");
-    EXPECT_EQ(machine().Calls("open", kConfigPath).size(), c.opened ? 1u : 0u);
-    EXPECT_EQ(machine().Calls("close", kConfigPath).size(), c.opened ? 1u : 0u);
-    EXPECT_TRUE(machine().Calls("open", "C:\\BBS\\DATA\\NODES.SL2").empty());
-  }
+TEST_P(ConfigMismatchTest, StopsWithTheConfigFileClosed) {
+  const MismatchCase& c = GetParam();
+  Bbs bbs;
+  bbs.config = c.config;
+  InstallBbs(bbs);
+  sim::Outcome out = RunProgram(" REPORT.TXT");
+  EXPECT_EQ(out.exitCode, 1);
+  EXPECT_EQ(machine().ConsoleLines().back(), "Version mismatch -- Please run CONFIG program");
+  EXPECT_EQ(machine().Calls("open", kConfigPath).size(), c.opened ? 1u : 0u);
+  EXPECT_EQ(machine().Calls("close", kConfigPath).size(), c.opened ? 1u : 0u);
+  EXPECT_TRUE(machine().Calls("open", "C:\\BBS\\DATA\\NODES.SL2").empty());
 }
 
+INSTANTIATE_TEST_SUITE_P(Mismatches, ConfigMismatchTest, testing::ValuesIn(kMismatches), kit::CaseName());
+
+struct NodeCountCase {
+  const char* name;
+  int16_t nodeCount;
+};
+
+const NodeCountCase kNodeCounts[] = {{"Negative", -1}, {"Zero", 0}, {"One", 1}, {"Two", 2}, {"Three", 3}};
+
+class NodeCountTest : public kit::SimTest, public testing::WithParamInterface<NodeCountCase> {};
+
 // Multinode, the use of region locks, follows NodeCount > 1.
-TEST_F(ConfigTest, RegionLocksOnlyForMoreThanOneNode) {
-  for (int16_t nodeCount : {-1, 0, 1, 2, 3}) {
-    SCOPED_TRACE(nodeCount);
-    SetUp();
-    Bbs bbs;
-    bbs.config.nodeCount = nodeCount;
-    bbs.config.nodeNumber = 0;
-    bbs.nodes = NodesBytes(1);
-    InstallBbs(bbs);
-    sim::Outcome out = RunProgram(" REPORT.TXT");
-    EXPECT_EQ(out.exitCode, 0) << LogText();
-    EXPECT_EQ(machine().Calls("lock", "C:\\BBS\\DATA\\USER.SL2").empty(), nodeCount <= 1);
-  }
+TEST_P(NodeCountTest, RegionLocksOnlyForMoreThanOneNode) {
+  Bbs bbs;
+  bbs.config.nodeCount = GetParam().nodeCount;
+  bbs.config.nodeNumber = 0;
+  bbs.nodes = NodesBytes(1);
+  InstallBbs(bbs);
+  sim::Outcome out = RunProgram(" REPORT.TXT");
+  EXPECT_EQ(out.exitCode, 0) << LogText();
+  EXPECT_EQ(machine().Calls("lock", "C:\\BBS\\DATA\\USER.SL2").empty(), GetParam().nodeCount <= 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(NodeCounts, NodeCountTest, testing::ValuesIn(kNodeCounts), kit::CaseName());
 
 }  // namespace

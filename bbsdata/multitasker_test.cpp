@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sim/sim.h"
+#include "tests/kit/case_name.h"
 #include "tests/kit/sim_fixture.h"
 
 namespace {
@@ -91,8 +92,7 @@ TEST_F(DetectionAfresh, StartsEverySettingAfresh) {
   EXPECT_FALSE(machine().Calls("biostime").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, Detection, testing::ValuesIn(kDetectCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hosts, Detection, testing::ValuesIn(kDetectCases), kit::CaseName());
 
 struct ReleaseCase {
   const char* name;
@@ -137,8 +137,7 @@ TEST_P(Release, UsesTheHostsCallAndReenablesInterrupts) {
             c.calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, Release, testing::ValuesIn(kReleaseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hosts, Release, testing::ValuesIn(kReleaseCases), kit::CaseName());
 
 struct WaitCase {
   const char* name;
@@ -218,8 +217,7 @@ TEST_P(Waiting, EndsWhenTheTicksHavePassed) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clocks, Waiting, testing::ValuesIn(kWaitCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clocks, Waiting, testing::ValuesIn(kWaitCases), kit::CaseName());
 
 class VirtualClockWait : public kit::SimTest, public testing::WithParamInterface<uint8_t> {};
 
@@ -236,9 +234,15 @@ TEST_P(VirtualClockWait, NineTicksTakeAboutNineTicks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, VirtualClockWait,
-                         testing::Values(uint8_t(WaitBiosCall), uint8_t(WaitDosTime), uint8_t(WaitTickCounter)));
+                         testing::Values(uint8_t(WaitBiosCall), uint8_t(WaitDosTime), uint8_t(WaitTickCounter)),
+                         [](const testing::TestParamInfo<uint8_t>& info) {
+                           return info.param == WaitBiosCall ? "BiosCall"
+                                  : info.param == WaitDosTime ? "DosTime"
+                                                              : "TickCounter";
+                         });
 
 struct DateCase {
+  const char* name;
   uint16_t year;
   uint8_t month;
   uint8_t day;
@@ -272,12 +276,18 @@ TEST_P(NextDate, MovesTheDosDateOnOneDay) {
   EXPECT_EQ(day, c.nextDay);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calendar, NextDate,
-                         testing::Values(DateCase{1996, 2, 28, 1996, 2, 29}, DateCase{1996, 2, 29, 1996, 3, 1},
-                                         DateCase{1997, 2, 28, 1997, 3, 1}, DateCase{2000, 2, 28, 2000, 2, 29},
-                                         DateCase{1996, 4, 30, 1996, 5, 1}, DateCase{1996, 1, 31, 1996, 2, 1},
-                                         DateCase{1996, 6, 15, 1996, 6, 16},
-                                         DateCase{1999, 12, 31, 2000, 1, 1}));
+const DateCase kDates[] = {
+    {"ToLeapDay", 1996, 2, 28, 1996, 2, 29},
+    {"FromLeapDay", 1996, 2, 29, 1996, 3, 1},
+    {"EndOfAShortFebruary", 1997, 2, 28, 1997, 3, 1},
+    {"Year2000IsALeapYear", 2000, 2, 28, 2000, 2, 29},
+    {"EndOfA30DayMonth", 1996, 4, 30, 1996, 5, 1},
+    {"EndOfA31DayMonth", 1996, 1, 31, 1996, 2, 1},
+    {"MidMonth", 1996, 6, 15, 1996, 6, 16},
+    {"NewYear", 1999, 12, 31, 2000, 1, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Calendar, NextDate, testing::ValuesIn(kDates), kit::CaseName());
 
 // A leap year must not leave February at 29 days for the next year.
 using Calendar = kit::SimTest;
@@ -316,6 +326,9 @@ TEST_P(MidnightFlag, OnlyAFlagOfOneMovesTheDate) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, MidnightFlag,
                          testing::Values(std::pair<uint8_t, uint8_t>{0, 30}, std::pair<uint8_t, uint8_t>{1, 31},
-                                         std::pair<uint8_t, uint8_t>{2, 30}));
+                                         std::pair<uint8_t, uint8_t>{2, 30}),
+                         [](const testing::TestParamInfo<std::pair<uint8_t, uint8_t>>& info) {
+                           return "Flag" + std::to_string(info.param.first);
+                         });
 
 }  // namespace

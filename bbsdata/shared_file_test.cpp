@@ -9,6 +9,7 @@
 #include "bbsdata/multitasker.h"
 #include "platform/services/files.h"
 #include "platform/sim/sim.h"
+#include "tests/kit/case_name.h"
 #include "tests/kit/sim_fixture.h"
 #include "tools/bbsimage/bbs_image.h"
 
@@ -125,8 +126,16 @@ TEST_P(SingleNode, HeaderIsReadUnderACountedLockWithoutDos) {
   EXPECT_TRUE(machine().ConsoleLines().empty());
 }
 
+// "Dos3_20" for DOS 3.20.
+std::string DosName(uint8_t major, uint8_t minor) {
+  return "Dos" + std::to_string(major) + "_" + (minor < 10 ? "0" : "") + std::to_string(minor);
+}
+
 INSTANTIATE_TEST_SUITE_P(OldDos, SingleNode,
-                         testing::Values(std::pair<uint8_t, uint8_t>{2, 10}, std::pair<uint8_t, uint8_t>{3, 0}));
+                         testing::Values(std::pair<uint8_t, uint8_t>{2, 10}, std::pair<uint8_t, uint8_t>{3, 0}),
+                         [](const testing::TestParamInfo<std::pair<uint8_t, uint8_t>>& info) {
+                           return DosName(info.param.first, info.param.second);
+                         });
 
 struct VersionCase {
   uint8_t major;
@@ -157,7 +166,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, VersionGate,
                          testing::Values(VersionCase{3, 0, false}, VersionCase{3, 10, false},
                                          VersionCase{3, 20, false}, VersionCase{2, 99, false},
                                          VersionCase{3, 30, true}, VersionCase{3, 31, true},
-                                         VersionCase{4, 0, true}, VersionCase{20, 30, true}));
+                                         VersionCase{4, 0, true}, VersionCase{20, 30, true}),
+                         [](const testing::TestParamInfo<VersionCase>& info) {
+                           return DosName(info.param.major, info.param.minor);
+                         });
 
 // The header read fails for good while its lock is held: the close on the
 // way out releases the lock with one unlock, and a second close does nothing.
@@ -213,7 +225,10 @@ TEST_P(RecordAddressing, RecordNIsNMinusOneRecordsPastTheDataOffset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordAddressing,
-                         testing::Values(RecordCase{1, 24}, RecordCase{2, 40024}, RecordCase{3, 80024}));
+                         testing::Values(RecordCase{1, 24}, RecordCase{2, 40024}, RecordCase{3, 80024}),
+                         [](const testing::TestParamInfo<RecordCase>& info) {
+                           return "Record" + std::to_string(info.param.record);
+                         });
 
 struct StopCase {
   const char* name;
@@ -242,8 +257,7 @@ TEST_P(SharingStop, EndsAtTheFirstAttemptWithExitCode2) {
   EXPECT_EQ(CountOf(machine(), c.call), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, SharingStop, testing::ValuesIn(kStopCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stops, SharingStop, testing::ValuesIn(kStopCases), kit::CaseName());
 
 TEST_F(SharedFileTest, ShareNotLoadedStopsAtTheFirstLock) {
   machine().AddFile(kPath, DataFile(256, 1024, 1));
@@ -349,8 +363,7 @@ TEST_P(Contention, GivesUpAfter121AttemptsEachFollowedByAWait) {
   EXPECT_EQ(CountOf(machine(), "open"), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, Contention, testing::ValuesIn(kContentionCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Errors, Contention, testing::ValuesIn(kContentionCases), kit::CaseName());
 
 TEST_F(SharedFileTest, ReadWaitsUntilANodeLetsGoOfTheRecord) {
   machine().AddFile(kPath, DataFile(256, 1024, 1));
@@ -457,8 +470,7 @@ TEST_P(ShortRead, PastTheEndIsReadError100) {
   EXPECT_TRUE(machine().Calls("write").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ShortRead, testing::ValuesIn(kShortReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ShortRead, testing::ValuesIn(kShortReadCases), kit::CaseName());
 
 TEST_F(SharedFileTest, FileShorterThanItsHeaderEndsWithReadError100) {
   machine().AddFile(kPath, sim::Bytes{1, 2, 3, 4, 5});

@@ -6,11 +6,10 @@
 
 #include "platform/services/errors.h"
 #include "platform/text_file.h"
+#include "tests/kit/case_name.h"
 #include "tests/kit/sim_fixture.h"
 
 namespace {
-
-class FileNameTest : public kit::SimTest {};
 
 Text TextOf(const std::string& s) {
   Text text;
@@ -19,30 +18,36 @@ Text TextOf(const std::string& s) {
   return text;
 }
 
-// A name is kept whole or refused: a name cut to fit would be another file's.
-TEST_F(FileNameTest, NamesBeyond79CharactersAreRefusedWithoutReachingDos) {
-  const std::string directory = "C:\\" + std::string(64, 'D') + "\\";
-  const struct {
-    std::string name;
-    uint16_t code;
-  } kCases[] = {{directory + std::string(79 - directory.size(), 'F'), 0},
-                {directory + std::string(80 - directory.size(), 'F'), DosPathNotFound}};
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name.size());
-    SetUp();
-    machine().AddDirectory(directory);
-    machine().AddFile(c.name, {1, 2, 3});
-    BinaryFile file;
-    FileAssign(file, TextOf(c.name));
-    EXPECT_EQ(FileOpenExisting(file), c.code);
-    EXPECT_EQ(machine().Calls("open").size(), c.code == 0 ? 1u : 0u);
+const std::string kDirectory = "C:\\" + std::string(64, 'D') + "\\";
 
-    TextFile report;
-    TextFileAssign(report, TextOf(c.name));
-    sim::Outcome out = machine().Run([&] { TextFileCreate(report); });
-    EXPECT_EQ(out.ended, c.code != 0);
-    EXPECT_EQ(machine().Calls("create").size(), c.code == 0 ? 1u : 0u);
-  }
+struct NameCase {
+  const char* name;
+  size_t length;
+  uint16_t code;
+};
+
+const NameCase kNames[] = {{"Of79CharactersIsKept", 79, 0}, {"Of80CharactersIsRefused", 80, DosPathNotFound}};
+
+class FileNameTest : public kit::SimTest, public testing::WithParamInterface<NameCase> {};
+
+// A name is kept whole or refused: a name cut to fit would be another file's.
+TEST_P(FileNameTest, NamesBeyond79CharactersAreRefusedWithoutReachingDos) {
+  const NameCase& c = GetParam();
+  const std::string name = kDirectory + std::string(c.length - kDirectory.size(), 'F');
+  machine().AddDirectory(kDirectory);
+  machine().AddFile(name, {1, 2, 3});
+  BinaryFile file;
+  FileAssign(file, TextOf(name));
+  EXPECT_EQ(FileOpenExisting(file), c.code);
+  EXPECT_EQ(machine().Calls("open").size(), c.code == 0 ? 1u : 0u);
+
+  TextFile report;
+  TextFileAssign(report, TextOf(name));
+  sim::Outcome out = machine().Run([&] { TextFileCreate(report); });
+  EXPECT_EQ(out.ended, c.code != 0);
+  EXPECT_EQ(machine().Calls("create").size(), c.code == 0 ? 1u : 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, FileNameTest, testing::ValuesIn(kNames), kit::CaseName());
 
 }  // namespace

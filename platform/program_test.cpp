@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/kit/case_name.h"
 #include "tests/kit/sim_fixture.h"
 
 namespace {
@@ -62,24 +63,29 @@ TEST_F(ProcessTest, AHookBeyondTheTableIsRuntimeError203) {
   EXPECT_EQ(ran, "87654321");
 }
 
-TEST_F(ProcessTest, FirstArgumentIsTheFirstRunOfBytesAboveSpace) {
-  const struct {
-    std::string tail, argument;
-  } kCases[] = {
-      {" REPORT.TXT", "REPORT.TXT"},
-      {"   C:\\BLT\\STATES.TXT  extra", "C:\\BLT\\STATES.TXT"},
-      {"\t\x01REPORT\x1FNEXT", "REPORT"},
-      {" \"two words\"", "\"two"},
-      {"", ""},
-      {"    ", ""},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.tail);
-    machine().SetCommandTail(c.tail);
-    Text argument;
-    machine().Run([&] { FirstArgument(argument); });
-    EXPECT_EQ(std::string(argument.bytes, argument.bytes + argument.length), c.argument);
-  }
+struct TailCase {
+  const char* name;
+  std::string tail, argument;
+};
+
+const TailCase kTails[] = {
+    {"OneArgument", " REPORT.TXT", "REPORT.TXT"},
+    {"PathAndMore", "   C:\\BLT\\STATES.TXT  extra", "C:\\BLT\\STATES.TXT"},
+    {"ControlBytesSeparate", "\t\x01REPORT\x1FNEXT", "REPORT"},
+    {"QuotesAreNotSpecial", " \"two words\"", "\"two"},
+    {"EmptyTail", "", ""},
+    {"OnlySpaces", "    ", ""},
+};
+
+class FirstArgumentTest : public kit::SimTest, public testing::WithParamInterface<TailCase> {};
+
+TEST_P(FirstArgumentTest, IsTheFirstRunOfBytesAboveSpace) {
+  machine().SetCommandTail(GetParam().tail);
+  Text argument;
+  machine().Run([&] { FirstArgument(argument); });
+  EXPECT_EQ(std::string(argument.bytes, argument.bytes + argument.length), GetParam().argument);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tails, FirstArgumentTest, testing::ValuesIn(kTails), kit::CaseName());
 
 }  // namespace

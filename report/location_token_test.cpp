@@ -5,6 +5,7 @@
 #include <string>
 
 #include "report/region_table.h"
+#include "tests/kit/case_name.h"
 
 namespace {
 
@@ -31,62 +32,66 @@ std::string CountedAs(const std::string& location, const char* region) {
 }
 
 struct Case {
+  const char* name;
   const char* location;
   const char* token;
   const char* countedAs;
 };
 
-TEST(LocationToken, CutsTheStateOrProvinceAndCountsIt) {
-  const Case kCases[] = {
-      {"Springfield, IL", "IL", "IL"},
-      {"New York, NY", "NY", "NY"},
-      {"Denver,CO", "CO", "CO"},
-      {"Springfield ,IL", "IL", "IL"},
-      {"Chicago , IL", "IL", "IL"},
-      {"chicago, il", "IL", "IL"},
-      {"Chicago, IL.", "IL.", "IL"},
-      {"St. Louis, MO", "MO", "MO"},
-      {"Springfield, Sangamon County, IL", "IL", "IL"},
-      {"Springfield,Sangamon,IL", "SANGAMON,IL", "UNKNOWN"},
-      {"Las Vegas Nevada", "NEVADA", "NV"},
-      {"Kansas City, Missouri", "MISSOURI", "MO"},
-      {"San Luis Obispo California", "CALIFORNIA", "CA"},
-      {"One Two Three Four California", "FOUR CALIFORNIA", "UNKNOWN"},
-      {"Buffalo, New York", "YORK", "UNKNOWN"},
-      {"Rochester Monroe County New York", "NEW YORK", "NY"},
-      {"Rio Rancho, New Mexico", "MEXICO", "MX"},
-      {"Seattle, Washington", "WASHINGTON", "WA"},
-      {"Washington DC", "DC", "DC"},
-      {"Washington, D.C.", "D.C.", "UNKNOWN"},
-      {"Portland, OR, USA", "USA", "UNKNOWN"},
-      {"Charlottetown, PEI", "PEI", "UNKNOWN"},
-      {"Chicago", "CHICAGO", "UNKNOWN"},
-      {"Texas", "TEXAS", "TX"},
-      {" Chicago IL", "IL", "IL"},
-      {"   IL", "  IL", "UNKNOWN"},
-      {",IL", ",IL", "UNKNOWN"},
-      {"", "", "UNLISTED"},
-      {" ", "", "UNLISTED"},
-      {"  ", " ", "UNKNOWN"},
-      {"Springfield, IL ", "", "UNLISTED"},
-      {"Springfield, IL,", "", "UNLISTED"},
-      {"Chicago ", "", "UNLISTED"},
-      {"Las Vegas Nevada ", "", "UNLISTED"},
-      {"Denver,CO,", "CO,", "UNKNOWN"},
-      // A postal code after the state wins, with or without the comma.
-      {"Boston, MA 02134", "02134", "UNKNOWN"},
-      {"Boston MA 02134", "02134", "UNKNOWN"},
-      // Code page 437 accented letters are not upper-cased.
-      {"Montr\x82" "al, Qu\x82" "bec", "QU\x82" "BEC", "UNKNOWN"},
-      // Five or more words keep everything from the fourth on.
-      {"A B C D E F", "D E F", "UNKNOWN"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(std::string("location '") + c.location + "'");
-    EXPECT_EQ(TokenOf(c.location), c.token);
-    EXPECT_EQ(CountedAs(c.location, c.countedAs), c.countedAs);
-  }
+const Case kCases[] = {
+    {"CommaAndSpace", "Springfield, IL", "IL", "IL"},
+    {"TwoWordCity", "New York, NY", "NY", "NY"},
+    {"CommaWithoutSpace", "Denver,CO", "CO", "CO"},
+    {"SpaceBeforeTheComma", "Springfield ,IL", "IL", "IL"},
+    {"SpacesAroundTheComma", "Chicago , IL", "IL", "IL"},
+    {"LowerCase", "chicago, il", "IL", "IL"},
+    {"CodeWithAFullStop", "Chicago, IL.", "IL.", "IL"},
+    {"FullStopInTheCity", "St. Louis, MO", "MO", "MO"},
+    {"CountyBetweenCommas", "Springfield, Sangamon County, IL", "IL", "IL"},
+    {"CommasWithoutSpaces", "Springfield,Sangamon,IL", "SANGAMON,IL", "UNKNOWN"},
+    {"StateNameAfterTwoWords", "Las Vegas Nevada", "NEVADA", "NV"},
+    {"StateNameAfterAComma", "Kansas City, Missouri", "MISSOURI", "MO"},
+    {"StateNameAfterThreeWords", "San Luis Obispo California", "CALIFORNIA", "CA"},
+    {"StateNameAfterFourWords", "One Two Three Four California", "FOUR CALIFORNIA", "UNKNOWN"},
+    {"TwoWordStateAfterAComma", "Buffalo, New York", "YORK", "UNKNOWN"},
+    {"TwoWordStateAfterThreeWords", "Rochester Monroe County New York", "NEW YORK", "NY"},
+    {"NewMexicoAfterACommaIsMexico", "Rio Rancho, New Mexico", "MEXICO", "MX"},
+    {"WashingtonIsTheState", "Seattle, Washington", "WASHINGTON", "WA"},
+    {"WashingtonDc", "Washington DC", "DC", "DC"},
+    {"DcWithFullStops", "Washington, D.C.", "D.C.", "UNKNOWN"},
+    {"CountryAfterTheState", "Portland, OR, USA", "USA", "UNKNOWN"},
+    {"UnlistedAbbreviation", "Charlottetown, PEI", "PEI", "UNKNOWN"},
+    {"CityAlone", "Chicago", "CHICAGO", "UNKNOWN"},
+    {"StateNameAlone", "Texas", "TEXAS", "TX"},
+    {"LeadingSpace", " Chicago IL", "IL", "IL"},
+    {"CodeAfterLeadingSpaces", "   IL", "  IL", "UNKNOWN"},
+    {"CommaFirst", ",IL", ",IL", "UNKNOWN"},
+    {"Empty", "", "", "UNLISTED"},
+    {"OneSpace", " ", "", "UNLISTED"},
+    {"TwoSpaces", "  ", " ", "UNKNOWN"},
+    {"TrailingSpace", "Springfield, IL ", "", "UNLISTED"},
+    {"TrailingComma", "Springfield, IL,", "", "UNLISTED"},
+    {"CityWithATrailingSpace", "Chicago ", "", "UNLISTED"},
+    {"ThreeWordsAndATrailingSpace", "Las Vegas Nevada ", "", "UNLISTED"},
+    {"TrailingCommaAfterTheCode", "Denver,CO,", "CO,", "UNKNOWN"},
+    // A postal code after the state wins, with or without the comma.
+    {"PostalCodeAfterCommaAndState", "Boston, MA 02134", "02134", "UNKNOWN"},
+    {"PostalCodeAfterTheState", "Boston MA 02134", "02134", "UNKNOWN"},
+    // Code page 437 accented letters are not upper-cased.
+    {"AccentedLetters", "Montr\x82" "al, Qu\x82" "bec", "QU\x82" "BEC", "UNKNOWN"},
+    // Five or more words keep everything from the fourth on.
+    {"SixWords", "A B C D E F", "D E F", "UNKNOWN"},
+};
+
+class Location : public testing::TestWithParam<Case> {};
+
+TEST_P(Location, CutsTheStateOrProvinceAndCountsIt) {
+  const Case& c = GetParam();
+  EXPECT_EQ(TokenOf(c.location), c.token);
+  EXPECT_EQ(CountedAs(c.location, c.countedAs), c.countedAs);
 }
+
+INSTANTIATE_TEST_SUITE_P(Locations, Location, testing::ValuesIn(kCases), kit::CaseName());
 
 TEST(LocationToken, HandlesAFullLengthField) {
   // A comma in the last of 255 bytes leaves nothing after it.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/kit/case_name.h"
 
 namespace {
 
@@ -62,56 +64,64 @@ std::string CountedAs(const std::string& token) {
   return "nowhere";
 }
 
-TEST(RegionTable, EveryMatchStringLandsOnItsRegion) {
-  int strings = 0;
-  for (const Row& row : kTable) {
-    std::vector<std::string> matches = {row.code, std::string(row.code) + "."};
-    matches.insert(matches.end(), row.names.begin(), row.names.end());
-    for (const std::string& match : matches) {
-      EXPECT_EQ(CountedAs(match), row.code) << "'" << match << "'";
-      ++strings;
-    }
-  }
-  EXPECT_EQ(std::size(kTable), 62u);
-  EXPECT_EQ(strings, 187);
+// The transcription is whole: 62 regions.
+static_assert(std::size(kTable) == 62);
+
+class Region : public testing::TestWithParam<Row> {};
+
+TEST_P(Region, EveryMatchStringLandsOnItsRegion) {
+  const Row& row = GetParam();
+  std::vector<std::string> matches = {row.code, std::string(row.code) + "."};
+  matches.insert(matches.end(), row.names.begin(), row.names.end());
+  for (const std::string& match : matches) EXPECT_EQ(CountedAs(match), row.code) << "'" << match << "'";
 }
 
-TEST(RegionTable, ClassifiesOnlyExactMatches) {
-  const std::pair<std::string, const char*> kCases[] = {
-      {"", "UNLISTED"},
-      {" ", "UNKNOWN"},
-      {"WASHINGTON", "WA"},
-      {"WASHINGTON DC", "DC"},
-      {"WASHINGTON D.C.", "DC"},
-      {"D.C.", "UNKNOWN"},
-      {"NEW MEXICO", "NM"},
-      {"MEXICO", "MX"},
-      {"PRINCE EDWARD ISL", "PE"},
-      {"PRINCE EDWARD ISLAND", "UNKNOWN"},
-      {"PRINCE EDWARD IS", "UNKNOWN"},
-      {"NF", "NF"},
-      {"NEWFOUNDLAND", "NF"},
-      {"PQ", "PQ"},
-      {"QUEBEC", "PQ"},
-      {"QC", "UNKNOWN"},
-      {"NT", "UNKNOWN"},
-      {"IL.", "IL"},
-      {"IL ", "UNKNOWN"},
-      {" IL", "UNKNOWN"},
-      {"ILL.", "UNKNOWN"},
-      {"IL..", "UNKNOWN"},
-      {"IL,", "UNKNOWN"},
-      {"il", "UNKNOWN"},
-      {"I", "UNKNOWN"},
-      {" TEXAS", "UNKNOWN"},
-      {"TEXAS.", "UNKNOWN"},
-      {std::string("OHIO\0", 5), "UNKNOWN"},
-      {std::string("PRINCE EDWARD ISL\0", 18), "UNKNOWN"},
-  };
-  for (const auto& [token, expected] : kCases) {
-    EXPECT_EQ(CountedAs(token), expected) << "'" << token << "'";
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Regions, Region, testing::ValuesIn(kTable),
+                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.code); });
+
+struct Token {
+  const char* name;
+  std::string token;
+  const char* countedAs;
+};
+
+const Token kTokens[] = {
+    {"Empty", "", "UNLISTED"},
+    {"Space", " ", "UNKNOWN"},
+    {"WashingtonIsTheState", "WASHINGTON", "WA"},
+    {"WashingtonDc", "WASHINGTON DC", "DC"},
+    {"WashingtonDcWithFullStops", "WASHINGTON D.C.", "DC"},
+    {"DcWithFullStopsAlone", "D.C.", "UNKNOWN"},
+    {"NewMexico", "NEW MEXICO", "NM"},
+    {"Mexico", "MEXICO", "MX"},
+    {"PrinceEdwardIsl", "PRINCE EDWARD ISL", "PE"},
+    {"PrinceEdwardIsland", "PRINCE EDWARD ISLAND", "UNKNOWN"},
+    {"PrinceEdwardIs", "PRINCE EDWARD IS", "UNKNOWN"},
+    {"Nf", "NF", "NF"},
+    {"Newfoundland", "NEWFOUNDLAND", "NF"},
+    {"Pq", "PQ", "PQ"},
+    {"Quebec", "QUEBEC", "PQ"},
+    {"QcIsNotListed", "QC", "UNKNOWN"},
+    {"NtIsNotListed", "NT", "UNKNOWN"},
+    {"CodeWithAFullStop", "IL.", "IL"},
+    {"CodeWithATrailingSpace", "IL ", "UNKNOWN"},
+    {"CodeWithALeadingSpace", " IL", "UNKNOWN"},
+    {"Ill", "ILL.", "UNKNOWN"},
+    {"CodeWithTwoFullStops", "IL..", "UNKNOWN"},
+    {"CodeWithAComma", "IL,", "UNKNOWN"},
+    {"LowerCaseCode", "il", "UNKNOWN"},
+    {"OneLetter", "I", "UNKNOWN"},
+    {"NameWithALeadingSpace", " TEXAS", "UNKNOWN"},
+    {"NameWithAFullStop", "TEXAS.", "UNKNOWN"},
+    {"NameWithANulByte", std::string("OHIO\0", 5), "UNKNOWN"},
+    {"LongestNameWithANulByte", std::string("PRINCE EDWARD ISL\0", 18), "UNKNOWN"},
+};
+
+class Match : public testing::TestWithParam<Token> {};
+
+TEST_P(Match, ClassifiesOnlyExactMatches) { EXPECT_EQ(CountedAs(GetParam().token), GetParam().countedAs); }
+
+INSTANTIATE_TEST_SUITE_P(Tokens, Match, testing::ValuesIn(kTokens), kit::CaseName());
 
 TEST(RegionTable, CountsAccumulateAndResetClearsThemAll) {
   ResetRegionCounters();

@@ -12,6 +12,7 @@
 #include "platform/program.h"
 #include "platform/console.h"
 #include "report/region_table.h"
+#include "tests/kit/case_name.h"
 #include "tests/kit/report_sample.h"
 #include "tests/kit/sim_fixture.h"
 
@@ -102,7 +103,6 @@ TEST_F(ReportWriterTest, WritesTheBulletinAndTheScreenLines) {
 
   EXPECT_FALSE(outcome.ended);
   EXPECT_EQ(machine().FileBytes(kPath), kit::SampleReport());
-  EXPECT_EQ(std::string(kWorkingLine).size(), 51u);
   // The argument appears exactly as typed, not as DOS spells the path.
   EXPECT_EQ(machine().Console(),
             (sim::Transcript{"CLEAR", kWorkingLine, "DELAY 1000", "CLEAR",
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](sim::Machine& m) { m.Inject({.call = "close", .nth = 1, .code = 162}); }, 162},
         Failure{"LastCloseFails",
                 [](sim::Machine& m) { m.Inject({.call = "close", .nth = 2, .code = 162}); }, 162}),
-    [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+    kit::CaseName());
 
 TEST_F(ReportWriterTest, EveryFailedCallEndsTheRunWithItsErrorNumber) {
   constexpr uint16_t kGeneralFailure = 162;

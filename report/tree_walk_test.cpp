@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/region_table.h"
+#include "tests/kit/case_name.h"
 #include "tests/kit/sim_fixture.h"
 
 namespace {
@@ -61,31 +62,33 @@ struct ShapeCase {
   std::vector<int32_t> reads;
 };
 
-TEST_F(TreeWalkTest, ReadsAndCountsInTheOrderOfTheRecursiveWalk) {
-  const ShapeCase cases[] = {
-      {"no users", 3, 0, {}, {}},
-      {"one record", 1, 1, {}, {1}},
-      {"only a left child", 2, 1, {{1, 2, 0}}, {1, 2, 1}},
-      {"only a right child", 2, 1, {{1, 0, 2}}, {1, 2}},
-      {"left list", 3, 1, {{1, 2, 0}, {2, 3, 0}}, {1, 2, 3, 2, 1}},
-      {"right list", 3, 1, {{1, 0, 2}, {2, 0, 3}}, {1, 2, 3}},
-      {"balanced", 7, 4, {{4, 2, 6}, {2, 1, 3}, {6, 5, 7}}, {4, 2, 1, 2, 3, 4, 6, 5, 6, 7}},
-      {"zigzag", 4, 1, {{1, 2, 0}, {2, 0, 3}, {3, 4, 0}}, {1, 2, 3, 4, 3, 1}},
-      {"a record no link reaches", 3, 1, {{1, 0, 3}}, {1, 3}},
-  };
-  for (const ShapeCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    sim::Outcome out = Run(Tree(c.records, c.root, c.links));
-    EXPECT_EQ(out.exitCode, 0) << LogText();
-    EXPECT_EQ(RecordReads(), c.reads);
-    for (int n = 1; n <= c.records; ++n) {
-      bool reached = std::find(c.reads.begin(), c.reads.end(), n) != c.reads.end();
-      EXPECT_EQ(RegionCount(kCodes[size_t(n) - 1].c_str()), reached ? 1 : 0) << "record " << n;
-    }
-    EXPECT_EQ(machine().HeapBlocks(), 0);
+const ShapeCase kShapes[] = {
+    {"NoUsers", 3, 0, {}, {}},
+    {"OneRecord", 1, 1, {}, {1}},
+    {"OnlyALeftChild", 2, 1, {{1, 2, 0}}, {1, 2, 1}},
+    {"OnlyARightChild", 2, 1, {{1, 0, 2}}, {1, 2}},
+    {"LeftList", 3, 1, {{1, 2, 0}, {2, 3, 0}}, {1, 2, 3, 2, 1}},
+    {"RightList", 3, 1, {{1, 0, 2}, {2, 0, 3}}, {1, 2, 3}},
+    {"Balanced", 7, 4, {{4, 2, 6}, {2, 1, 3}, {6, 5, 7}}, {4, 2, 1, 2, 3, 4, 6, 5, 6, 7}},
+    {"Zigzag", 4, 1, {{1, 2, 0}, {2, 0, 3}, {3, 4, 0}}, {1, 2, 3, 4, 3, 1}},
+    {"ARecordNoLinkReaches", 3, 1, {{1, 0, 3}}, {1, 3}},
+};
+
+class TreeShapeTest : public TreeWalkTest, public testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(TreeShapeTest, ReadsAndCountsInTheOrderOfTheRecursiveWalk) {
+  const ShapeCase& c = GetParam();
+  sim::Outcome out = Run(Tree(c.records, c.root, c.links));
+  EXPECT_EQ(out.exitCode, 0) << LogText();
+  EXPECT_EQ(RecordReads(), c.reads);
+  for (int n = 1; n <= c.records; ++n) {
+    bool reached = std::find(c.reads.begin(), c.reads.end(), n) != c.reads.end();
+    EXPECT_EQ(RegionCount(kCodes[size_t(n) - 1].c_str()), reached ? 1 : 0) << "record " << n;
   }
+  EXPECT_EQ(machine().HeapBlocks(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TreeShapeTest, testing::ValuesIn(kShapes), kit::CaseName());
 
 struct DamagedCase {
   const char* name;
@@ -95,96 +98,110 @@ struct DamagedCase {
   std::string line;
 };
 
-TEST_F(TreeWalkTest, DamagedTreeEndsTheRunWithoutAReport) {
-  const std::string file = std::string(" on file ") + kUserPath;
-  const DamagedCase cases[] = {
-      {"cycle back to the root", 3, 1, {{1, 2, 0}, {2, 0, 1}}, "record 1 reached twice"},
-      {"cycle below the root", 3, 1, {{1, 0, 2}, {2, 0, 3}, {3, 2, 0}}, "record 2 reached twice"},
-      {"record linked to itself", 1, 1, {{1, 0, 1}}, "record 1 reached twice"},
-      {"shared subtree", 3, 1, {{1, 2, 3}, {3, 0, 2}}, "record 2 reached twice"},
-      {"negative link", 2, 1, {{1, -5, 2}}, "record -5 out of range"},
-      {"negative root", 1, -1, {}, "record -1 out of range"},
-      // (2^24) x 256 bytes wraps round 32 bits: the read lands on record 1 and succeeds.
-      {"link whose position wraps round", 2, 1, {{1, 0, 16777217}}, "record 16777217 out of range"},
-  };
-  for (const DamagedCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    sim::Outcome out = Run(Tree(c.records, c.root, c.links));
-    EXPECT_EQ(out.exitCode, 2) << LogText();
-    ASSERT_FALSE(machine().ConsoleLines().empty());
-    EXPECT_EQ(machine().ConsoleLines().back(), "Damaged tree: " + c.line + file);
-    EXPECT_FALSE(machine().FileBytes(kReportPath).has_value());
-    EXPECT_TRUE(UserFileClosed());
-    EXPECT_EQ(machine().HeapBlocks(), 0);
-  }
+const DamagedCase kDamaged[] = {
+    {"CycleBackToTheRoot", 3, 1, {{1, 2, 0}, {2, 0, 1}}, "record 1 reached twice"},
+    {"CycleBelowTheRoot", 3, 1, {{1, 0, 2}, {2, 0, 3}, {3, 2, 0}}, "record 2 reached twice"},
+    {"RecordLinkedToItself", 1, 1, {{1, 0, 1}}, "record 1 reached twice"},
+    {"SharedSubtree", 3, 1, {{1, 2, 3}, {3, 0, 2}}, "record 2 reached twice"},
+    {"NegativeLink", 2, 1, {{1, -5, 2}}, "record -5 out of range"},
+    {"NegativeRoot", 1, -1, {}, "record -1 out of range"},
+    // (2^24) x 256 bytes wraps round 32 bits: the read lands on record 1 and succeeds.
+    {"LinkWhosePositionWrapsRound", 2, 1, {{1, 0, 16777217}}, "record 16777217 out of range"},
+};
+
+class DamagedTreeTest : public TreeWalkTest, public testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedTreeTest, EndsTheRunWithoutAReport) {
+  const DamagedCase& c = GetParam();
+  sim::Outcome out = Run(Tree(c.records, c.root, c.links));
+  EXPECT_EQ(out.exitCode, 2) << LogText();
+  ASSERT_FALSE(machine().ConsoleLines().empty());
+  EXPECT_EQ(machine().ConsoleLines().back(), "Damaged tree: " + c.line + " on file " + kUserPath);
+  EXPECT_FALSE(machine().FileBytes(kReportPath).has_value());
+  EXPECT_TRUE(UserFileClosed());
+  EXPECT_EQ(machine().HeapBlocks(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Trees, DamagedTreeTest, testing::ValuesIn(kDamaged), kit::CaseName());
 
 // A running node adds a user while the walk is on its way to it: the link to
 // the new record is followed once the file has grown, and a link past the end
 // that nothing fills stays a read error.
-TEST_F(TreeWalkTest, RecordAddedDuringTheWalkIsCountedAndOnePastTheEndIsAnError) {
-  for (bool grows : {true, false}) {
-    SCOPED_TRACE(grows ? "the file grows" : "the file stays");
-    SetUp();
-    // 32 records fill the first word of visited bits; the new one needs a second.
-    UserFile users = MakeUserFile(std::vector<std::string>(32, "Denver, CO"), Shape::RightList);
+class GrowingFileTest : public TreeWalkTest {
+ protected:
+  // 32 records fill the first word of visited bits; the new one needs a second.
+  void SetUp() override {
+    TreeWalkTest::SetUp();
     users.Record(32).right = 33;
-    UserFile grown = users;
-    grown.records.push_back({0, 0, "Fargo, ND"});
-    Bytes bytes = UserFileBytes(grown);
-    Bytes added(bytes.end() - 256, bytes.end());
-    if (grows) {
-      // Reads 1 and 2 are the file and tree headers; read 34 is record 32.
-      machine().OnCall("read", kUserPath, 34, [&] { machine().GrowFileElsewhere(kUserPath, added); });
-    }
-    sim::Outcome out = Run(users);
-    if (grows) {
-      EXPECT_EQ(out.exitCode, 0) << LogText();
-      EXPECT_EQ(RegionCount("CO"), 32);
-      EXPECT_EQ(RegionCount("ND"), 1);
-      EXPECT_EQ(machine().Calls("wordstore").size(), 2u);
-    } else {
-      EXPECT_EQ(out.exitCode, 2) << LogText();
-      EXPECT_EQ(machine().ConsoleLines().back(), std::string("READ Error 100 on file ") + kUserPath);
-      EXPECT_FALSE(machine().FileBytes(kReportPath).has_value());
-    }
-    EXPECT_EQ(machine().HeapBlocks(), 0);
   }
+
+  UserFile users = MakeUserFile(std::vector<std::string>(32, "Denver, CO"), Shape::RightList);
+};
+
+TEST_F(GrowingFileTest, RecordAddedDuringTheWalkIsCounted) {
+  UserFile grown = users;
+  grown.records.push_back({0, 0, "Fargo, ND"});
+  Bytes bytes = UserFileBytes(grown);
+  Bytes added(bytes.end() - 256, bytes.end());
+  // Reads 1 and 2 are the file and tree headers; read 34 is record 32.
+  machine().OnCall("read", kUserPath, 34, [&] { machine().GrowFileElsewhere(kUserPath, added); });
+  sim::Outcome out = Run(users);
+  EXPECT_EQ(out.exitCode, 0) << LogText();
+  EXPECT_EQ(RegionCount("CO"), 32);
+  EXPECT_EQ(RegionCount("ND"), 1);
+  EXPECT_EQ(machine().Calls("wordstore").size(), 2u);
+  EXPECT_EQ(machine().HeapBlocks(), 0);
 }
+
+TEST_F(GrowingFileTest, LinkOnePastTheEndThatNothingFillsIsAReadError) {
+  sim::Outcome out = Run(users);
+  EXPECT_EQ(out.exitCode, 2) << LogText();
+  EXPECT_EQ(machine().ConsoleLines().back(), std::string("READ Error 100 on file ") + kUserPath);
+  EXPECT_FALSE(machine().FileBytes(kReportPath).has_value());
+  EXPECT_EQ(machine().HeapBlocks(), 0);
+}
+
+class DeepListTest : public TreeWalkTest, public testing::WithParamInterface<Shape> {};
 
 // A list as deep as the file is long, in the memory DOS leaves beside the
 // program (about 470 KB): the stack of a left list and none for a right list.
-TEST_F(TreeWalkTest, HundredThousandDeepListFitsInDosMemory) {
+TEST_P(DeepListTest, HundredThousandDeepFitsInDosMemory) {
   constexpr int kUsers = 100000;
-  for (Shape shape : {Shape::LeftList, Shape::RightList}) {
-    SetUp();
-    machine().SetWordStoreLimit(120000);
-    sim::Outcome out = Run(MakeUserFile(std::vector<std::string>(kUsers, "Denver, CO"), shape));
-    EXPECT_EQ(out.exitCode, 0) << machine().ConsoleLines().back();
-    EXPECT_EQ(RegionCount("CO"), kUsers);
-    size_t reads = shape == Shape::LeftList ? 2 * kUsers - 1 : kUsers;
-    EXPECT_EQ(RecordReads().size(), reads);
-    EXPECT_EQ(machine().HeapBlocks(), 0);
-  }
+  machine().SetWordStoreLimit(120000);
+  sim::Outcome out = Run(MakeUserFile(std::vector<std::string>(kUsers, "Denver, CO"), GetParam()));
+  EXPECT_EQ(out.exitCode, 0) << machine().ConsoleLines().back();
+  EXPECT_EQ(RegionCount("CO"), kUsers);
+  size_t reads = GetParam() == Shape::LeftList ? 2 * kUsers - 1 : kUsers;
+  EXPECT_EQ(RecordReads().size(), reads);
+  EXPECT_EQ(machine().HeapBlocks(), 0);
 }
 
-TEST_F(TreeWalkTest, MemoryThatCannotBeHadIsRuntimeError203) {
-  struct {
-    uint32_t words;
-    const char* line;
-  } cases[] = {
-      {0, "Runtime error 203 at 0140:0002.\r\n"},  // not even the visited bits
-      {1, "Runtime error 203 at 0140:0001.\r\n"},  // the bits, but no stack
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    machine().SetWordStoreLimit(c.words);
-    sim::Outcome out = Run(Tree(2, 1, {{1, 2, 0}}));
-    EXPECT_EQ(out.exitCode, 203);
-    EXPECT_EQ(machine().StandardOutput(), c.line);
-    EXPECT_FALSE(machine().FileBytes(kReportPath).has_value());
-  }
+INSTANTIATE_TEST_SUITE_P(Lists, DeepListTest, testing::Values(Shape::LeftList, Shape::RightList),
+                         [](const testing::TestParamInfo<Shape>& info) {
+                           return info.param == Shape::LeftList ? "LeftList" : "RightList";
+                         });
+
+struct MemoryCase {
+  const char* name;
+  uint32_t words;
+  const char* line;
+};
+
+const MemoryCase kMemory[] = {
+    {"NotEvenTheVisitedBits", 0, "Runtime error 203 at 0140:0002.\r\n"},
+    {"TheBitsButNoStack", 1, "Runtime error 203 at 0140:0001.\r\n"},
+};
+
+class WalkMemoryTest : public TreeWalkTest, public testing::WithParamInterface<MemoryCase> {};
+
+TEST_P(WalkMemoryTest, MemoryThatCannotBeHadIsRuntimeError203) {
+  machine().SetWordStoreLimit(GetParam().words);
+  sim::Outcome out = Run(Tree(2, 1, {{1, 2, 0}}));
+  EXPECT_EQ(out.exitCode, 203);
+  EXPECT_EQ(machine().StandardOutput(), GetParam().line);
+  EXPECT_FALSE(machine().FileBytes(kReportPath).has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, WalkMemoryTest, testing::ValuesIn(kMemory), kit::CaseName());
 
 }  // namespace

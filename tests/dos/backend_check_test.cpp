@@ -3,11 +3,11 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "tests/dos/dosbox.h"
+#include "tests/kit/case_name.h"
 #include "tests/kit/temp_dir.h"
 
 namespace {
@@ -68,20 +68,32 @@ TEST(DosBackend, StartsCleanHandlesBreaksAndPutsVectorsBack) {
   EXPECT_EQ(screen.shapeEnd, 7);
 }
 
-TEST(DosBackend, NormalCursorFollowsTheVideoMode) {
-  // A colour card in 25 lines, and a monochrome one (video mode 7).
-  for (auto [machine, start, end] : {std::tuple{"svga_s3", 6, 7}, {"hercules", 11, 12}}) {
-    kit::TempDir driveC;
-    kit::TempDir dir;
-    fs::copy_file(QUORVEX_BCHECK, fs::path(dir.path()) / "BCHECK.COM");
-    fs::copy_file(QUORVEX_SCRDUMP, fs::path(dir.path()) / "SCRDUMP.COM");
-    dosbox::Session session{driveC.path(), dir.path(), dosbox::RunAndRecord("D:\\BCHECK CURSOR", "CURSOR", true)};
-    session.machine = machine;
-    ASSERT_TRUE(dosbox::Run(session)) << machine;
-    dosbox::Screen screen = dosbox::ReadScreen(dir.path(), "CURSOR");
-    EXPECT_EQ(screen.shapeStart, start) << machine;
-    EXPECT_EQ(screen.shapeEnd, end) << machine;
-  }
+struct CardCase {
+  const char* name;
+  const char* machine;  // DOSBox's name for the video card
+  int shapeStart;
+  int shapeEnd;
+};
+
+// A colour card in 25 lines, and a monochrome one (video mode 7).
+const CardCase kCards[] = {{"Colour", "svga_s3", 6, 7}, {"Monochrome", "hercules", 11, 12}};
+
+class NormalCursor : public testing::TestWithParam<CardCase> {};
+
+TEST_P(NormalCursor, FollowsTheVideoMode) {
+  const CardCase& c = GetParam();
+  kit::TempDir driveC;
+  kit::TempDir dir;
+  fs::copy_file(QUORVEX_BCHECK, fs::path(dir.path()) / "BCHECK.COM");
+  fs::copy_file(QUORVEX_SCRDUMP, fs::path(dir.path()) / "SCRDUMP.COM");
+  dosbox::Session session{driveC.path(), dir.path(), dosbox::RunAndRecord("D:\\BCHECK CURSOR", "CURSOR", true)};
+  session.machine = c.machine;
+  ASSERT_TRUE(dosbox::Run(session));
+  dosbox::Screen screen = dosbox::ReadScreen(dir.path(), "CURSOR");
+  EXPECT_EQ(screen.shapeStart, c.shapeStart);
+  EXPECT_EQ(screen.shapeEnd, c.shapeEnd);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cards, NormalCursor, testing::ValuesIn(kCards), kit::CaseName());
 
 }  // namespace

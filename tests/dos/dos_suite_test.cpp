@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/dos/dosbox.h"
+#include "tests/kit/case_name.h"
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
@@ -61,7 +62,6 @@ struct Scenario {
   int dosExitCodeWithoutShare = -1;
 };
 
-std::string PrintName(const testing::TestParamInfo<Scenario>& info) { return info.param.name; }
 void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
 
 const Scenario kScenarios[] = {
@@ -229,6 +229,6 @@ TEST_P(DosSuite, DosRunMatchesLinuxRun) {
   for (const auto& [name, bytes] : dosFiles) EXPECT_TRUE(linuxFiles.count(name) != 0) << name << " only on DOS";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, DosSuite, testing::ValuesIn(kScenarios), PrintName);
+INSTANTIATE_TEST_SUITE_P(Scenarios, DosSuite, testing::ValuesIn(kScenarios), kit::CaseName());
 
 }  // namespace

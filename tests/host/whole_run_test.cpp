@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/kit/case_name.h"
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
@@ -269,7 +270,6 @@ TEST_P(WholeRunTest, Runs) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, WholeRunTest, ::testing::ValuesIn(Scenarios()),
-                         [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scenarios, WholeRunTest, ::testing::ValuesIn(Scenarios()), kit::CaseName());
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "tests/kit/case_name.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
 
@@ -53,21 +54,45 @@ TEST(BbsImage, UserRecordsSitAtTheDataOffset) {
   EXPECT_THROW(UserFileBytes({.dataOffset = 23}), std::invalid_argument);
 }
 
-TEST(BbsImage, ShapesVisitEveryRecordOnceInTheirOrder) {
+std::vector<int32_t> OneTo(int32_t count) {
+  std::vector<int32_t> numbers(size_t(count), 0);
+  std::iota(numbers.begin(), numbers.end(), 1);
+  return numbers;
+}
+
+struct ShapeCase {
+  const char* name;
+  Shape shape;
+  bool reversed;  // whether the walk meets the records last first
+};
+
+const ShapeCase kShapes[] = {
+    {"Balanced", Shape::Balanced, false},
+    {"RightList", Shape::RightList, false},
+    {"LeftList", Shape::LeftList, true},
+};
+
+class TreeShape : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(TreeShape, VisitsEveryRecordOnceInItsOrder) {
+  std::vector<int32_t> order = OneTo(100);
+  if (GetParam().reversed) std::reverse(order.begin(), order.end());
+  EXPECT_EQ(InOrder(MakeUserFile(std::vector<std::string>(100, "Denver,CO"), GetParam().shape)), order);
+  EXPECT_TRUE(InOrder(MakeUserFile({}, GetParam().shape)).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TreeShape, testing::ValuesIn(kShapes), kit::CaseName());
+
+TEST(BbsImage, RandomTreesVisitEveryRecordOnceInAnOrderOfTheirSeed) {
   std::vector<std::string> locations(100, "Denver,CO");
-  std::vector<int32_t> fileOrder(100);
-  std::iota(fileOrder.begin(), fileOrder.end(), 1);
-  std::vector<int32_t> reversed(fileOrder.rbegin(), fileOrder.rend());
-  EXPECT_EQ(InOrder(MakeUserFile(locations, Shape::Balanced)), fileOrder);
-  EXPECT_EQ(InOrder(MakeUserFile(locations, Shape::RightList)), fileOrder);
-  EXPECT_EQ(InOrder(MakeUserFile(locations, Shape::LeftList)), reversed);
   std::vector<int32_t> random = InOrder(MakeUserFile(locations, Shape::Random, 7));
-  EXPECT_NE(random, fileOrder);
+  EXPECT_NE(random, OneTo(100));
   EXPECT_NE(random, InOrder(MakeUserFile(locations, Shape::Random, 8)));
   std::sort(random.begin(), random.end());
-  EXPECT_EQ(random, fileOrder);
-  EXPECT_TRUE(InOrder(MakeUserFile({}, Shape::Balanced)).empty());
+  EXPECT_EQ(random, OneTo(100));
+}
 
+TEST(BbsImage, ACycleIsNoTree) {
   UserFile cyclic = MakeUserFile({"a", "b"}, Shape::RightList);
   cyclic.Link(2, 1, 0);
   EXPECT_THROW(InOrder(cyclic), std::invalid_argument);
