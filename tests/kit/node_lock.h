@@ -13,18 +13,22 @@ namespace kit {
 
 class NodeLock {
  public:
-  // Returns once the lock is in place. The node holds it for milliseconds,
-  // or with 0 until LetGo or the end of this object.
+  // Returns once the node holds the lock, or was refused it: a node does not
+  // wait for a lock held elsewhere. It holds the lock for milliseconds, or
+  // with 0 until LetGo or the end of this object.
   NodeLock(const std::string& path, uint32_t offset, uint32_t length, int milliseconds = 0);
   ~NodeLock();
   NodeLock(const NodeLock&) = delete;
   NodeLock& operator=(const NodeLock&) = delete;
 
+  // False when a lock held elsewhere refused the node.
+  bool locked() const { return locked_; }
   // Unlocks (at once, or when its time is up) and waits for the node to end.
   void LetGo();
 
  private:
   std::unique_ptr<Child> node_;
+  bool locked_ = false;
 };
 
 }  // namespace kit

@@ -4,13 +4,17 @@
 //
 //   node_lock_holder FILE OFFSET LENGTH MILLISECONDS
 //
-// Prints "locked" once the lock is in place. Holds it for MILLISECONDS, or
-// with 0 until its standard input closes, then unlocks and ends.
+// Prints "locked" once the lock is in place, or "refused" (and ends with 1)
+// when another holder's lock is in the way, since a node does not wait for
+// one. Holds it for MILLISECONDS, or with 0 until its standard input closes,
+// then unlocks and ends.
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -20,7 +24,10 @@ bool SetLock(int fd, short type, off_t offset, off_t length) {
   lock.l_whence = SEEK_SET;
   lock.l_start = offset;
   lock.l_len = length;
-  return fcntl(fd, F_OFD_SETLKW, &lock) == 0;
+  int result;
+  do result = fcntl(fd, F_OFD_SETLK, &lock);
+  while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 }  // namespace
@@ -35,8 +42,16 @@ int main(int argc, char** argv) {
   long milliseconds = atol(argv[4]);
 
   int fd = open(argv[1], O_RDWR);
-  if (fd < 0 || !SetLock(fd, F_WRLCK, offset, length)) {
+  if (fd < 0) {
     perror(argv[1]);
+    return 2;
+  }
+  if (!SetLock(fd, F_WRLCK, offset, length)) {
+    if (errno != EAGAIN && errno != EACCES) {
+      perror(argv[1]);
+      return 2;
+    }
+    printf("refused\n");
     return 1;
   }
   printf("locked\n");

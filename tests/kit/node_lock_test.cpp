@@ -29,6 +29,7 @@ TEST(NodeLock, HoldsExactlyItsBytesUntilItLetsGo) {
   kit::TempDir dir;
   std::string path = dir.Write("USER.SL2", std::string(64, 'u'));
   kit::NodeLock node(path, 4, 8);
+  ASSERT_TRUE(node.locked());
   EXPECT_TRUE(LockedForOthers(path, 4, 1));
   EXPECT_TRUE(LockedForOthers(path, 11, 1));
   EXPECT_FALSE(LockedForOthers(path, 0, 4));
@@ -37,7 +38,18 @@ TEST(NodeLock, HoldsExactlyItsBytesUntilItLetsGo) {
   EXPECT_FALSE(LockedForOthers(path, 0, 64));
 }
 
-TEST(NodeLock, AFileThatCannotBeLockedIsAnError) {
+TEST(NodeLock, ANodeIsRefusedAnotherNodesBytesAndDoesNotWait) {
+  kit::TempDir dir;
+  std::string path = dir.Write("USER.SL2", std::string(64, 'u'));
+  kit::NodeLock first(path, 0, 12);
+  kit::NodeLock second(path, 11, 4);
+  kit::NodeLock third(path, 12, 4);
+  EXPECT_TRUE(first.locked());
+  EXPECT_FALSE(second.locked());
+  EXPECT_TRUE(third.locked());
+}
+
+TEST(NodeLock, AFileThatCannotBeOpenedIsAnError) {
   kit::TempDir dir;
   EXPECT_THROW(kit::NodeLock(dir.path() + "/MISSING.SL2", 0, 12), std::runtime_error);
 }
