@@ -1,18 +1,43 @@
 // The process as DOS sees it: start-up, version, command tail, environment,
 // standard output, exit.
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/services/errors.h"
 #include "platform/services/process.h"
 
 #include "platform/host/process.h"
 
 namespace {
+
 constexpr uint8_t kTailLimit = 126;
 Text commandTail;
+
+// A standard descriptor the process started without (a cron job or a service
+// wrapper closes them) would go to the first file opened, and console lines or
+// the run-time error line would be written into CONFIG.SL2 or NODES.SL2. Each
+// is held open on /dev/null, or on an anonymous file where there is none, so
+// the run goes on as with a descriptor that takes everything.
+bool HoldStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    int held = open("/dev/null", O_RDWR | O_NOCTTY);
+    if (held < 0) held = memfd_create("quorvex-closed-descriptor", 0);
+    if (held < 0) return false;
+    // Every lower descriptor is open, so the new one is fd itself.
+    if (held != fd) {
+      if (dup2(held, fd) < 0) return false;
+      close(held);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void SetCommandTail(int argc, char** argv) {
@@ -27,6 +52,8 @@ void SetCommandTail(int argc, char** argv) {
 void DosCommandTail(Text& tail) { tail = commandTail; }
 
 void BackendStartup() {
+  // Nothing can be shown yet, and no file may be opened before they are held.
+  if (!HoldStandardDescriptors()) _exit(DosGeneralFailure);
   // A console or standard output that has gone away is a failed write, not a killing signal.
   signal(SIGPIPE, SIG_IGN);
 }

@@ -110,6 +110,7 @@ void Child::Launch(const std::function<int()>& body, const Start& start, std::ve
     }
     // The new session's first terminal becomes its controlling terminal.
     if (start.terminal && open(terminalName.c_str(), O_RDWR) < 0) _exit(126);
+    for (int fd : start.closed) close(fd);
     if (!start.directory.empty() && chdir(start.directory.c_str()) != 0) _exit(126);
     if (start.user >= 0 && (setgroups(0, nullptr) != 0 || setgid(gid_t(start.user)) != 0 ||
                             setuid(uid_t(start.user)) != 0)) {

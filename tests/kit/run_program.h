@@ -32,6 +32,7 @@ struct Start {
   bool terminal = false;            // a terminal of its own, in raw mode, as its controlling terminal
   int user = -1;                    // the user and group id it runs as (needs root); -1: this process's
   int timeoutSeconds = 0;           // killed, with everything it started, after this long; 0: never
+  std::vector<int> closed = {};     // standard descriptors (0, 1, 2) it starts without
 };
 
 // A child started and left running. Its standard input is a pipe from here
