@@ -40,6 +40,7 @@ TEST_P(FileNameTest, NamesBeyond79CharactersAreRefusedWithoutReachingDos) {
   FileAssign(file, TextOf(name));
   EXPECT_EQ(FileOpenExisting(file), c.code);
   EXPECT_EQ(machine().Calls("open").size(), c.code == 0 ? 1u : 0u);
+  if (c.code == 0) FileClose(file);
 
   TextFile report;
   TextFileAssign(report, TextOf(name));

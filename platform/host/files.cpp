@@ -38,6 +38,23 @@ uint16_t CheckOpenable(const std::string& path, bool forWriting) {
   return 0;
 }
 
+// Cuts the file a create opened, as O_TRUNC would, unless the program has it
+// open: file sharing refuses to cut a file that is open deny-none, as every
+// BBS file the program holds is, so a report named after one leaves it whole.
+// The same file however it was named: another spelling, a link, a drive.
+uint16_t CutUnlessHeld(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return DosErrorFromErrno(errno);
+  for (const auto& [handle, file] : OpenFiles()) {
+    if (file.device == info.st_dev && file.inode == info.st_ino) return DosAccessDenied;
+  }
+  if (!S_ISREG(info.st_mode)) return 0;  // a device has no length to cut
+  int result;
+  do result = ftruncate(fd, 0);
+  while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : DosErrorFromErrno(errno);
+}
+
 }  // namespace
 
 uint16_t DosCreate(const char* name, uint16_t& handle) {
@@ -47,8 +64,14 @@ uint16_t DosCreate(const char* name, uint16_t& handle) {
   if (code == 0) code = CheckOpenable(path, true);
   else if (code == DosFileNotFound) code = 0;
   if (code != 0) return code;
-  int fd = OpenRetrying(path, O_RDWR | O_CREAT | O_TRUNC);
+  // Cut only once the file the name reaches is known.
+  int fd = OpenRetrying(path, O_RDWR | O_CREAT);
   if (fd < 0) return DosErrorFromErrno(errno);
+  code = CutUnlessHeld(fd);
+  if (code != 0) {
+    close(fd);
+    return code;
+  }
   return AddOpenFile(fd, 2, false, handle);
 }
 

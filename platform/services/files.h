@@ -20,8 +20,10 @@ enum : uint8_t { SeekFromStart = 0, SeekFromCurrent = 1, SeekFromEnd = 2 };
 // 3Ch: creates name, or cuts an existing file of that name to length 0, and
 // opens it for reading and writing. 3 when a directory of the path or its
 // drive is missing; 5 when name is a directory, a read-only file, or a file
-// this or another process has open in deny-none mode (file sharing's
-// violation); 4 when no handle is free; 150 on a write-protected disk.
+// the program has open through any handle, by whatever name (file sharing's
+// violation for a file open deny-none, as the program opens the BBS files;
+// it is left as it was); 4 when no handle is free; 150 on a write-protected
+// disk.
 uint16_t DosCreate(const char* name, uint16_t& handle);
 
 // 3Dh: opens an existing file in mode. 2 no such file; 3 a missing

@@ -1,6 +1,7 @@
 // File handles of the simulated DOS. Sharing modes are recorded in the log
 // but not enforced: the program opens every shared file deny-none, and no
-// test needs another process's sharing mode.
+// test needs another process's sharing mode. What file sharing does to the
+// program's own files is kept: a create over a file it has open is refused.
 #include <algorithm>
 #include <cstring>
 
@@ -31,6 +32,11 @@ uint16_t Create(State& state, const char* name, uint16_t& handle) {
   if (found.error != 0) return found.error;
   if (found.parent == nullptr) return DosAccessDenied;
   if (found.node != nullptr && (found.node->directory || (found.node->attributes & AttrReadOnly) != 0)) {
+    return DosAccessDenied;
+  }
+  // File sharing refuses to cut a file that is open deny-none, as the program's BBS files are.
+  if (found.node != nullptr && std::any_of(state.handles.begin(), state.handles.end(),
+                                           [&](const auto& open) { return open.second.node == found.node; })) {
     return DosAccessDenied;
   }
   if (found.drive->writeProtected) return DosWriteProtected;

@@ -1,0 +1,85 @@
+// Whole runs whose report argument names one of the BBS files the program has
+// open: by any spelling or path that reaches the same file, the create is
+// file sharing's violation (run-time error 005) and the BBS files keep their
+// bytes. A copy of a BBS file is just a file, and is replaced.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/kit/run_program.h"
+#include "tests/kit/temp_dir.h"
+#include "tools/bbsimage/bbs_image.h"
+
+namespace {
+
+using namespace bbsimage;
+
+// The program starts in ROOT/BBS, which holds CONFIG.SL2, with DATA\ beside it.
+struct OverCase {
+  const char* name;
+  std::function<std::string(const std::string& root)> argument;
+  int exitCode = 5;
+};
+
+std::string Fixed(const char* argument) { return argument; }
+
+const OverCase kCases[] = {
+    {"Config", [](auto&) { return Fixed("CONFIG.SL2"); }},
+    {"ConfigInLowerCase", [](auto&) { return Fixed("config.sl2"); }},
+    {"NodesInMixedCase", [](auto&) { return Fixed("DATA\\Nodes.Sl2"); }},
+    {"UsersInMixedCase", [](auto&) { return Fixed("data/user.SL2"); }},
+    {"ConfigBackFromData", [](auto&) { return Fixed("DATA\\..\\CONFIG.SL2"); }},
+    {"UsersFromTheParent", [](auto&) { return Fixed("..\\bbs\\DATA\\USER.SL2"); }},
+    {"ConfigOnADrive", [](auto&) { return Fixed("C:\\BBS\\CONFIG.SL2"); }},
+    {"NodesOnADriveWithoutBackslash", [](auto&) { return Fixed("c:bbs\\data\\nodes.sl2"); }},
+    {"UsersByTheHostPath",
+     [](const std::string& root) { return std::regex_replace(root, std::regex("/"), "\\") + "\\BBS\\DATA\\USER.SL2"; }},
+    {"UsersThroughASymlink", [](auto&) { return Fixed("BLT\\USERS.TXT"); }},
+    {"NodesThroughAHardLink", [](auto&) { return Fixed("BLT\\NODES.TXT"); }},
+    {"ACopyOfTheConfigIsReplaced", [](auto&) { return Fixed("BLT\\COPY.SL2"); }, 0},
+};
+
+void PrintTo(const OverCase& c, std::ostream* out) { *out << c.name; }
+
+class ReportOverBbsFile : public testing::TestWithParam<OverCase> {};
+
+TEST_P(ReportOverBbsFile, IsRefusedWithError5AndTheFilesKeepTheirBytes) {
+  const OverCase& c = GetParam();
+  kit::TempDir root;
+  Bbs bbs;
+  bbs.config = {.nodeNumber = 1, .nodeCount = 1, .dataPath = "DATA\\"};
+  bbs.users = MakeUserFile({"Springfield, IL", "Denver,CO", "Toronto, ON"}, Shape::Random);
+  WriteBbs(bbs, root.path() + "/BBS", root.path() + "/BBS/DATA");
+  root.Write("BBS/BLT/COPY.SL2", ConfigBytes(bbs.config));
+  std::string bbsDir = root.path() + "/BBS";
+  ASSERT_EQ(symlink("../DATA/USER.SL2", (bbsDir + "/BLT/USERS.TXT").c_str()), 0);
+  ASSERT_EQ(link((bbsDir + "/DATA/NODES.SL2").c_str(), (bbsDir + "/BLT/NODES.TXT").c_str()), 0);
+
+  kit::ProgramRun run =
+      kit::RunProgram(QUORVEX_BINARY, {c.argument(root.path())}, bbsDir, {{"QUORVEX_DRIVE_C", root.path()}});
+
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err << run.out;
+  EXPECT_EQ(root.Read("BBS/CONFIG.SL2"), ConfigBytes(bbs.config));
+  EXPECT_EQ(root.Read("BBS/DATA/NODES.SL2"), bbs.nodes);
+  EXPECT_EQ(root.Read("BBS/DATA/USER.SL2"), UserFileBytes(bbs.users));
+  if (c.exitCode == 0) {
+    EXPECT_EQ(run.out, "");
+    std::vector<uint8_t> copy = root.Read("BBS/BLT/COPY.SL2");
+    std::string end = "\\no\r\n\r\n\r\n";
+    ASSERT_GE(copy.size(), end.size());
+    EXPECT_EQ(std::string(copy.end() - long(end.size()), copy.end()), end) << "the bulletin replaces the copy";
+  } else {
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+        << run.out;
+    EXPECT_EQ(run.err, "QUORVEX v3.1 is now working on your \"User.SL2\" file\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReportOverBbsFile, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
