@@ -223,7 +223,7 @@ class VirtualClockWait : public kit::SimTest, public testing::WithParamInterface
 
 TEST_P(VirtualClockWait, NineTicksTakeAboutNineTicks) {
   machine().SetTicks(5000);
-  machine().Run([this] {
+  machine().Run([] {
     DetectMultitasker();
     SetWaitMethod(WaitMethod(GetParam()));
     WaitTicks(9);

@@ -17,7 +17,7 @@ foreach(source IN LISTS sources)
   if(source MATCHES "\\.cpp$")
     execute_process(
       COMMAND ${CXX} -std=c++20 -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti
-              -Wall -Wextra -Wpedantic -Werror --param=min-pagesize=0
+              -Wall -Wextra -Wpedantic -Werror ${EXTRA_FLAGS}
               -I${SOURCE_DIR} -c ${source} -o /dev/null
       RESULT_VARIABLE rc ERROR_VARIABLE err)
     if(err MATCHES "stubs-32.h")

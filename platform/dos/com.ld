@@ -26,6 +26,10 @@ SECTIONS
     . = ALIGN(4);
     __bss_end = .;
   }
+  /* Named, so that ld.lld, which counts them as orphans, links as GNU ld does. */
+  .symtab 0 : { *(.symtab) }
+  .strtab 0 : { *(.strtab) }
+  .shstrtab 0 : { *(.shstrtab) }
   /DISCARD/ : {
     *(.comment) *(.note*) *(.eh_frame*) *(.fini_array*) *(.dtors*)
     *(.got) *(.got.plt) *(.igot.plt) *(.iplt) *(.plt) *(.rel.*)
