@@ -9,6 +9,8 @@
 // quorvex, started in DIR, will look for them: DataPath followed by the file
 // name, a relative DataPath taken from DIR, a drive letter X: through
 // QUORVEX_DRIVE_X as the Linux build maps it.
+#include <getopt.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -34,7 +36,9 @@ constexpr char kUsage[] =
     "  --nodes N        NodeCount (default 1); NODES.SL2 gets records 0 to N\n"
     "  --node N         NodeNumber, the node whose record is read (default 1)\n"
     "  --wait-method N  WaitMethod byte (default 0)\n"
-    "  --data-path P    DataPath as CONFIG.SL2 stores it (default empty: DIR itself)\n";
+    "  --data-path P    DataPath as CONFIG.SL2 stores it (default empty: DIR itself)\n"
+    "  --help           this text\n"
+    "  --version        the version\n";
 
 struct Options {
   bbsimage::Shape shape = bbsimage::Shape::Balanced;
@@ -59,48 +63,54 @@ long Number(const std::string& option, const char* text, long low, long high) {
   return value;
 }
 
+bbsimage::Shape ShapeNamed(const std::string& name) {
+  if (name == "balanced") return bbsimage::Shape::Balanced;
+  if (name == "random") return bbsimage::Shape::Random;
+  if (name == "left-list") return bbsimage::Shape::LeftList;
+  if (name == "right-list") return bbsimage::Shape::RightList;
+  Fail("unknown shape " + name);
+}
+
 Options Parse(int argc, char** argv) {
+  enum { kShape = 256, kSeed, kUsers, kNodes, kNode, kWaitMethod, kDataPath, kVersion };
+  static const option kOptions[] = {
+      {"shape", required_argument, nullptr, kShape},
+      {"seed", required_argument, nullptr, kSeed},
+      {"users", required_argument, nullptr, kUsers},
+      {"nodes", required_argument, nullptr, kNodes},
+      {"node", required_argument, nullptr, kNode},
+      {"wait-method", required_argument, nullptr, kWaitMethod},
+      {"data-path", required_argument, nullptr, kDataPath},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, kVersion},
+      {nullptr, 0, nullptr, 0},
+  };
   Options options;
-  std::vector<std::string> operands;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      std::cout << kUsage;
-      std::exit(0);
-    }
-    if (arg.rfind("--", 0) != 0) {
-      operands.push_back(arg);
-      continue;
-    }
-    if (i + 1 == argc) Fail(arg + " wants a value");
-    const char* value = argv[++i];
-    if (arg == "--shape") {
-      std::string shape = value;
-      if (shape == "balanced") options.shape = bbsimage::Shape::Balanced;
-      else if (shape == "random") options.shape = bbsimage::Shape::Random;
-      else if (shape == "left-list") options.shape = bbsimage::Shape::LeftList;
-      else if (shape == "right-list") options.shape = bbsimage::Shape::RightList;
-      else Fail("unknown shape " + shape);
-    } else if (arg == "--seed") {
-      options.seed = uint32_t(Number(arg, value, 0, 0xFFFFFFFF));
-    } else if (arg == "--users") {
-      options.users = Number(arg, value, 0, 8000000);
-    } else if (arg == "--nodes") {
-      options.config.nodeCount = int16_t(Number(arg, value, -32768, 32767));
-    } else if (arg == "--node") {
-      options.config.nodeNumber = int16_t(Number(arg, value, -32768, 32767));
-    } else if (arg == "--wait-method") {
-      options.config.waitMethod = uint8_t(Number(arg, value, 0, 255));
-    } else if (arg == "--data-path") {
-      options.config.dataPath = cp437::FromUtf8(value);
-      if (options.config.dataPath.size() > 255) Fail("a DataPath holds at most 255 characters");
-    } else {
-      Fail("unknown option " + arg + "\n" + kUsage);
+  for (int c, index = 0; (c = getopt_long(argc, argv, "h", kOptions, &index)) != -1;) {
+    std::string name = c >= kShape ? std::string("--") + kOptions[index].name : "";  // for messages
+    switch (c) {
+      case kShape: options.shape = ShapeNamed(optarg); break;
+      case kSeed: options.seed = uint32_t(Number(name, optarg, 0, 0xFFFFFFFF)); break;
+      case kUsers: options.users = Number(name, optarg, 0, 8000000); break;
+      case kNodes: options.config.nodeCount = int16_t(Number(name, optarg, -32768, 32767)); break;
+      case kNode: options.config.nodeNumber = int16_t(Number(name, optarg, -32768, 32767)); break;
+      case kWaitMethod: options.config.waitMethod = uint8_t(Number(name, optarg, 0, 255)); break;
+      case kDataPath:
+        try {
+          options.config.dataPath = cp437::FromUtf8(optarg);
+        } catch (const std::exception& e) {
+          Fail(name + ": " + e.what());
+        }
+        if (options.config.dataPath.size() > 255) Fail("a DataPath holds at most 255 characters");
+        break;
+      case 'h': std::cout << kUsage; std::exit(0);
+      case kVersion: std::cout << "makebbs (QUORVEX) " QUORVEX_VERSION "\n"; std::exit(0);
+      default: std::cerr << kUsage; std::exit(2);  // getopt_long has said what is wrong
     }
   }
-  if (operands.size() != 2) Fail(std::string("wants LOCATIONS and DIR\n") + kUsage);
-  options.locations = operands[0];
-  options.dir = operands[1];
+  if (argc - optind != 2) Fail(std::string("wants LOCATIONS and DIR\n") + kUsage);
+  options.locations = argv[optind];
+  options.dir = argv[optind + 1];
   return options;
 }
 

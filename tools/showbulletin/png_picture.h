@@ -1,0 +1,16 @@
+// A bulletin as a picture: the rows it writes, drawn with a console font.
+#pragma once
+
+#include <string>
+
+#include "tools/showbulletin/psf_font.h"
+#include "tools/showbulletin/text_screen.h"
+
+namespace bulletin {
+
+// Writes a PNG of the screen's used rows through libpng, each cell one glyph
+// of the font (640 by 16 pixels a row with an 8x16 font), ink in the cell's
+// VGA colour on black. Throws std::runtime_error when the file cannot be written.
+void WritePng(const TextScreen& screen, const PsfFont& font, const std::string& path);
+
+}  // namespace bulletin
