@@ -2,7 +2,13 @@
 # Installs the Debian packages that building and testing quorvex need, when any is missing.
 set -eu
 
-packages="cmake g++ g++-multilib libgtest-dev libbenchmark-dev dosbox"
+# Building: the compilers (clang for the second build), libpng for the bulletin's picture.
+build="cmake g++ g++-multilib clang lld libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev"
+# Testing: DOSBox for the DOS suite; the font, browser and validator for the
+# bulletin's picture and page; the manual pages' linters; the Debian package's
+# tools; systemd to check the example units.
+tests="dosbox console-data chromium fonts-dejavu-core tidy mandoc man-db dpkg-dev file lintian systemd"
+packages="$build $tests"
 
 missing=""
 for package in $packages; do
