@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/kit/case_name.h"
 #include "tests/kit/program_on_path.h"
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
@@ -50,7 +51,6 @@ const Page kPages[] = {
      {".SH SYNOPSIS", ".B \\-\\-html", ".B \\-\\-png", ".SH EXIT STATUS", ".SH EXAMPLES"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pages, ManualPage, testing::ValuesIn(kPages),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, ManualPage, testing::ValuesIn(kPages), kit::CaseName());
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/kit/case_name.h"
 #include "tests/kit/program_on_path.h"
 #include "tests/kit/report_sample.h"
 #include "tests/kit/run_program.h"
@@ -150,7 +151,6 @@ TEST_P(BulletinInBrowser, ShowsTheCallersScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BulletinInBrowser,
-                         testing::Values(Window{"Wide", 1280, 900}, Window{"Narrow", 640, 560}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::Values(Window{"Wide", 1280, 900}, Window{"Narrow", 640, 560}), kit::CaseName());
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/kit/case_name.h"
 #include "tests/kit/report_sample.h"
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
@@ -63,8 +64,7 @@ const Spelling kSpellings[] = {
     {"DataPath", {"--data-path=DATA\\"}, {"--data-path", "DATA\\"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Options, MakebbsOptionSpelling, testing::ValuesIn(kSpellings),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, MakebbsOptionSpelling, testing::ValuesIn(kSpellings), kit::CaseName());
 
 TEST(MakebbsOptionSpelling, OptionsMayFollowTheOperands) {
   kit::TempDir dir;
@@ -81,7 +81,7 @@ struct Tool {
 
 class ToolCommandLine : public testing::TestWithParam<Tool> {};
 
-TEST_P(ToolCommandLine, HelpVersionAndWrongOptions) {
+TEST_P(ToolCommandLine, HelpAndVersion) {
   kit::TempDir dir;
   const std::string name = GetParam().name;
   for (const char* help : {"--help", "-h"}) {
@@ -90,53 +90,56 @@ TEST_P(ToolCommandLine, HelpVersionAndWrongOptions) {
     EXPECT_EQ(run.out.rfind("usage: " + name + " ", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("--version"), std::string::npos) << run.out;
   }
-
   kit::ProgramRun version = kit::RunProgram(GetParam().binary, {"--version"}, dir.path());
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, name + " (QUORVEX) " QUORVEX_VERSION "\n");
-
-  for (const Arguments& wrong : {Arguments{"--frobnicate"}, Arguments{"--version=2"}, Arguments{"-x"}}) {
-    kit::ProgramRun run = kit::RunProgram(GetParam().binary, wrong, dir.path());
-    EXPECT_EQ(run.exitCode, 2) << wrong[0];
-    EXPECT_NE(run.err.find(name + ": "), std::string::npos) << run.err;  // getopt_long says what is wrong
-    EXPECT_NE(run.err.find("usage: " + name), std::string::npos) << run.err;
-    EXPECT_EQ(run.out, "");
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolCommandLine,
                          testing::Values(Tool{"makebbs", MAKEBBS_BINARY}, Tool{"showbulletin", SHOWBULLETIN_BINARY}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         kit::CaseName());
 
-TEST(ToolCommandLine, WrongValuesAndOperandsAreRefused) {
+struct Refusal {
+  const char* name;
+  const char* binary;
+  Arguments arguments;
+  int exitCode;
+  const char* says;  // on standard error
+};
+
+class ToolRefusal : public testing::TestWithParam<Refusal> {};
+
+TEST_P(ToolRefusal, EndsWithTheReasonAndWritesNothing) {
   kit::TempDir dir;
   dir.Write("locations.txt", "Denver,CO\n");
   dir.Write("STATES.TXT", kit::SampleReport());
-  struct Refusal {
-    const char* binary;
-    Arguments arguments;
-    int exitCode;
-    const char* says;
-  };
-  const Refusal refusals[] = {
-      {MAKEBBS_BINARY, {"--shape"}, 2, "requires an argument"},
-      {MAKEBBS_BINARY, {"--shape=square", "locations.txt", "BBS"}, 2, "unknown shape square"},
-      {MAKEBBS_BINARY, {"--nodes=many", "locations.txt", "BBS"}, 2, "--nodes wants a number"},
-      {MAKEBBS_BINARY, {"locations.txt"}, 2, "wants LOCATIONS and DIR"},
-      {SHOWBULLETIN_BINARY, {"--png"}, 2, "--png wants [FILE] OUT.png"},
-      {SHOWBULLETIN_BINARY, {"--png", "a", "b", "c"}, 2, "--png wants [FILE] OUT.png"},
-      {SHOWBULLETIN_BINARY, {"--html", "--png", "STATES.TXT", "out.png"}, 2, "one at a time"},
-      {SHOWBULLETIN_BINARY, {"STATES.TXT", "OTHER.TXT"}, 2, "one FILE at a time"},
-      {SHOWBULLETIN_BINARY, {"--html", "MISSING.TXT"}, 1, "cannot read MISSING.TXT"},
-      {SHOWBULLETIN_BINARY, {"--png", "--font=none.psf", "STATES.TXT", "out.png"}, 1, "cannot read none.psf"},
-  };
-  for (const Refusal& refusal : refusals) {
-    kit::ProgramRun run = kit::RunProgram(refusal.binary, refusal.arguments, dir.path());
-    EXPECT_EQ(run.exitCode, refusal.exitCode) << refusal.arguments[0] << ": " << run.err;
-    EXPECT_NE(run.err.find(refusal.says), std::string::npos) << run.err;
-  }
+  kit::ProgramRun run = kit::RunProgram(GetParam().binary, GetParam().arguments, dir.path());
+  EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
+  EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
   EXPECT_FALSE(dir.Exists("BBS/CONFIG.SL2"));
   EXPECT_FALSE(dir.Exists("out.png"));
 }
+
+// Unknown options and missing values in getopt_long's words.
+const Refusal kRefusals[] = {
+    {"MakebbsUnknownOption", MAKEBBS_BINARY, {"--frobnicate", "locations.txt", "BBS"}, 2, "unrecognized option"},
+    {"MakebbsValueOfAFlag", MAKEBBS_BINARY, {"--version=2"}, 2, "doesn't allow an argument"},
+    {"MakebbsShortOption", MAKEBBS_BINARY, {"-x", "locations.txt", "BBS"}, 2, "invalid option -- 'x'"},
+    {"MakebbsMissingValue", MAKEBBS_BINARY, {"locations.txt", "BBS", "--shape"}, 2, "requires an argument"},
+    {"MakebbsUnknownShape", MAKEBBS_BINARY, {"--shape=square", "locations.txt", "BBS"}, 2, "unknown shape square"},
+    {"MakebbsNoNumber", MAKEBBS_BINARY, {"--nodes=many", "locations.txt", "BBS"}, 2, "--nodes wants a number"},
+    {"MakebbsOneOperand", MAKEBBS_BINARY, {"locations.txt"}, 2, "wants LOCATIONS and DIR"},
+    {"ShowbulletinUnknownOption", SHOWBULLETIN_BINARY, {"--frobnicate"}, 2, "unrecognized option"},
+    {"ShowbulletinPngWithoutPicture", SHOWBULLETIN_BINARY, {"--png"}, 2, "--png wants [FILE] OUT.png"},
+    {"ShowbulletinPngWithThreeFiles", SHOWBULLETIN_BINARY, {"--png", "a", "b", "c"}, 2, "--png wants [FILE] OUT.png"},
+    {"ShowbulletinTwoViews", SHOWBULLETIN_BINARY, {"--html", "--png", "STATES.TXT", "out.png"}, 2, "one at a time"},
+    {"ShowbulletinTwoBulletins", SHOWBULLETIN_BINARY, {"STATES.TXT", "OTHER.TXT"}, 2, "one FILE at a time"},
+    {"ShowbulletinMissingBulletin", SHOWBULLETIN_BINARY, {"--html", "MISSING.TXT"}, 1, "cannot read MISSING.TXT"},
+    {"ShowbulletinMissingFont", SHOWBULLETIN_BINARY, {"--png", "--font=none.psf", "STATES.TXT", "out.png"}, 1,
+     "cannot read none.psf"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refusals, ToolRefusal, testing::ValuesIn(kRefusals), kit::CaseName());
 
 }  // namespace

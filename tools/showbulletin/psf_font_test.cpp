@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include "tests/kit/case_name.h"
 #include "tests/kit/temp_dir.h"
 
 namespace bulletin {
@@ -109,20 +110,35 @@ TEST(PsfFont, Psf2WideGlyphsAndUtf8Table) {
   EXPECT_FALSE(font.Ink(2, 8, 1));
 }
 
-TEST(PsfFont, WhatIsNoFontIsRefusedByName) {
+struct NoFont {
+  const char* name;
+  std::vector<uint8_t> bytes;  // none: no file at all
+};
+
+class PsfFontRefusal : public testing::TestWithParam<NoFont> {};
+
+TEST_P(PsfFontRefusal, NamesTheFile) {
   kit::TempDir dir;
-  std::vector<uint8_t> cut = Psf1(true);
-  cut.resize(600);
-  for (const std::string& path : {dir.Write("text.psf", "not a font at all"), dir.Write("cut.psf", cut),
-                                  dir.path() + "/missing.psf.gz"}) {
-    try {
-      PsfFont::Load(path);
-      ADD_FAILURE() << path << " loaded";
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-    }
+  std::string path = dir.path() + "/font.psf";
+  if (!GetParam().bytes.empty()) dir.Write("font.psf", GetParam().bytes);
+  try {
+    PsfFont::Load(path);
+    ADD_FAILURE() << "loaded";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
   }
 }
+
+std::vector<uint8_t> CutShort() {
+  std::vector<uint8_t> font = Psf1(true);
+  font.resize(600);
+  return font;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PsfFontRefusal,
+                         testing::Values(NoFont{"Text", {'n', 'o', ' ', 'f', 'o', 'n', 't'}},
+                                         NoFont{"CutShort", CutShort()}, NoFont{"Missing", {}}),
+                         kit::CaseName());
 
 }  // namespace
 }  // namespace bulletin
