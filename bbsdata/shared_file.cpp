@@ -72,10 +72,12 @@ void CopyTail(BinaryFile& fresh, BinaryFile& stale, int32_t from, int32_t to) {
   HeapFree(buffer, piece);
 }
 
+// The fresh handle's size is asked before the stale one's. Where every
+// handle sees the file's live size (Linux), the stale handle's answer, asked
+// later of a file that only grows, is never the smaller, so nothing is ever
+// written back; a copy there could only land on bytes a node has just
+// changed. A DOS handle keeps the size it learned and still gets the copy.
 void RefreshStaleSize(BinaryFile& file) {
-  int32_t oldSize = 0;
-  FailOnError(FileSize(file, oldSize), SiteRefreshOldSize);
-
   Text name;
   TextClear(name);
   TextAppend(name, FileNameOf(file));
@@ -85,6 +87,8 @@ void RefreshStaleSize(BinaryFile& file) {
 
   int32_t newSize = 0;
   FailOnError(FileSize(fresh, newSize), SiteRefreshNewSize);
+  int32_t oldSize = 0;
+  FailOnError(FileSize(file, oldSize), SiteRefreshOldSize);
   if (newSize > oldSize) {
     int32_t tailEnd = 0;
     FailOnError(FileSize(fresh, tailEnd), SiteRefreshTailSize);

@@ -1,0 +1,40 @@
+#include "tests/kit/io_shim.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace kit {
+
+void IoShim::Fault(const std::string& call, long nth, const std::string& what) {
+  settings_.push_back({"QUORVEX_FAULT", call + ":" + std::to_string(nth) + ":" + what});
+}
+
+void IoShim::Node(const std::string& file, const std::vector<uint8_t>& tail, const std::vector<uint8_t>& link,
+                  uint64_t linkAt) {
+  settings_.push_back({"QUORVEX_NODE_FILE", file});
+  settings_.push_back({"QUORVEX_NODE_APPEND", dir_.Write("tail", tail)});
+  settings_.push_back({"QUORVEX_NODE_LINK", dir_.Write("link", link)});
+  settings_.push_back({"QUORVEX_NODE_LINK_AT", std::to_string(linkAt)});
+}
+
+void IoShim::Sleepless() { settings_.push_back({"QUORVEX_SHIM_SLEEPLESS", "1"}); }
+
+Environment IoShim::environment() const {
+  Environment all = settings_;
+  all.push_back({"LD_PRELOAD", QUORVEX_IO_SHIM});
+  all.push_back({"QUORVEX_SHIM_REPORT", dir_.path() + "/report"});
+  return all;
+}
+
+ShimReport IoShim::Report() const {
+  std::ifstream in(dir_.path() + "/report");
+  std::string met, word;
+  ShimReport report;
+  if (!(in >> met >> word >> report.nodeFileWrites >> word)) throw std::runtime_error("the io shim reported nothing");
+  report.met = met == "met";
+  for (long count; in >> word >> count;) report.calls[word] = count;
+  return report;
+}
+
+}  // namespace kit
