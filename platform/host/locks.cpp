@@ -29,11 +29,15 @@ int Fcntl(int fd, int command, struct flock& request) {
   return result;
 }
 
-// Another open file description, of this or any process, holds a lock in range.
+// Another open file description, of this or any process, holds a lock in
+// range. A query the kernel fails counts as a lock, so that nothing is read
+// or written over a node's lock unseen (the caller waits and tries again);
+// a kernel without these locks (EINVAL) has none to hold.
 bool LockedElsewhere(const OpenFile& file, const ByteRange& range) {
   // A write-lock probe meets read and write locks alike: a DOS lock excludes everyone.
   struct flock probe = Request(F_WRLCK, range);
-  return Fcntl(file.fd, F_OFD_GETLK, probe) == 0 && probe.l_type != F_UNLCK;
+  if (Fcntl(file.fd, F_OFD_GETLK, probe) != 0) return errno != EINVAL;
+  return probe.l_type != F_UNLCK;
 }
 
 bool LockedInThisProcess(const OpenFile& file, const ByteRange& range, bool includingOwn) {
