@@ -1,6 +1,8 @@
-# Compiles every core source as 16-bit freestanding code and refuses any
-# standard header beyond the three the core may use.
-file(GLOB sources ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h
+# Compiles every core source (and the service contract's cases) as 16-bit
+# freestanding code and refuses any standard header beyond the three the
+# core may use.
+file(GLOB sources ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/services/*.h
+                  ${SOURCE_DIR}/platform/services/contract/*.cpp ${SOURCE_DIR}/platform/services/contract/*.h
                   ${SOURCE_DIR}/report/*.cpp ${SOURCE_DIR}/report/*.h
                   ${SOURCE_DIR}/bbsdata/*.cpp ${SOURCE_DIR}/bbsdata/*.h)
 list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")

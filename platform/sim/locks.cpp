@@ -9,10 +9,6 @@ using namespace sim;
 
 namespace {
 
-bool Overlaps(const RegionLock& lock, uint64_t offset, uint64_t length) {
-  return offset < lock.offset + lock.length && lock.offset < offset + length;
-}
-
 size_t LocksInTable(const State& state) {
   size_t count = 0;
   for (const auto& [node, locks] : state.locks) count += locks.size();
@@ -36,7 +32,7 @@ uint16_t Lock(State& state, uint16_t handle, bool unlock, uint32_t offset, uint3
   }
   // Locks are exclusive, also against this handle's own.
   for (const RegionLock& lock : locks) {
-    if (Overlaps(lock, offset, length)) return DosLockViolation;
+    if (lock.Overlaps(offset, length)) return DosLockViolation;
   }
   if (LocksInTable(state) >= kLockTableSize) return DosSharingBufferOverflow;
   locks.push_back({handle, offset, length});
@@ -51,7 +47,7 @@ bool LockedByOthers(const State& state, const OpenFile& file, uint16_t handle, u
   auto locks = state.locks.find(file.node);
   if (locks == state.locks.end() || length == 0) return false;
   return std::any_of(locks->second.begin(), locks->second.end(), [&](const RegionLock& lock) {
-    return lock.owner != handle && Overlaps(lock, offset, length);
+    return lock.owner != handle && lock.Overlaps(offset, length);
   });
 }
 

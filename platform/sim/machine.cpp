@@ -78,8 +78,13 @@ void Machine::SetDiskFree(char drive, int64_t bytes) { state_->drives[Upper(driv
 
 void Machine::SetShareLoaded(bool on) { state_->shareLoaded = on; }
 
-void Machine::LockElsewhere(const std::string& path, uint32_t offset, uint32_t length) {
-  state_->locks[&ExistingFile(*state_, path)].push_back({0, offset, length});
+bool Machine::LockElsewhere(const std::string& path, uint32_t offset, uint32_t length) {
+  auto& locks = state_->locks[&ExistingFile(*state_, path)];
+  for (const RegionLock& lock : locks) {
+    if (lock.Overlaps(offset, length)) return false;
+  }
+  locks.push_back({0, offset, length});
+  return true;
 }
 
 void Machine::UnlockElsewhere(const std::string& path, uint32_t offset, uint32_t length) {

@@ -81,7 +81,8 @@ class Machine {
 
   // --- DOS file sharing: locks held by another process, and SHARE itself
   void SetShareLoaded(bool on);  // off: every 5Ch call fails with 1
-  void LockElsewhere(const std::string& path, uint32_t offset, uint32_t length);
+  // False, and no lock, where the bytes overlap a lock already held.
+  bool LockElsewhere(const std::string& path, uint32_t offset, uint32_t length);
   void UnlockElsewhere(const std::string& path, uint32_t offset, uint32_t length);
 
   // --- faults

@@ -35,6 +35,7 @@ struct RegionLock {
   uint16_t owner;
   uint64_t offset;
   uint64_t length;
+  bool Overlaps(uint64_t start, uint64_t count) const { return start < offset + length && offset < start + count; }
 };
 
 struct OpenFile {

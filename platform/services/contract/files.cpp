@@ -1,0 +1,248 @@
+// The contract of services/files.h: opens and creates in every mode, reads,
+// writes and seeks at and past the end, and what each refuses.
+#include "platform/services/contract/cases.h"
+#include "platform/services/files.h"
+
+namespace contract {
+
+namespace {
+
+uint16_t OpenCode(const char* name, uint8_t mode) {
+  uint16_t handle = 0;
+  uint16_t code = DosOpen(name, mode, handle);
+  if (code == 0) DosClose(handle);
+  return code;
+}
+
+uint16_t CreateCode(const char* name) {
+  uint16_t handle = 0;
+  uint16_t code = DosCreate(name, handle);
+  if (code == 0) DosClose(handle);
+  return code;
+}
+
+const uint8_t kWritten[] = {'Q', 'V', 'X', '!', '?'};
+
+}  // namespace
+
+void OpenInEveryAccess(const Environment&, Findings& found) {
+  uint16_t read = OpenOrNote(found, kDataFile, ModeRead);
+  uint16_t write = OpenOrNote(found, kDataFile, ModeWrite);
+  uint16_t both = OpenOrNote(found, kDataFile, ModeReadWrite);
+  found.True("three handles, each its own", read != write && write != both && read != both);
+  found.Equal("size through the read handle", SizeOf(read, 0), kDataSize);
+  // Case and separators do not matter; each handle has its own pointer.
+  uint16_t compat = OpenOrNote(found, "c:/data.bin", ModeCompat);
+  uint8_t bytes[4];
+  uint16_t done = 0;
+  found.Equal("read at 100", ReadAt(compat, 100, bytes, 4, done), 0);
+  found.True("bytes 100-103", done == 4 && HoldsPattern(bytes, 4, 100));
+  found.Equal("pointer of the read handle", PositionOf(read), 0);
+  found.Equal("empty file", OpenCode(kEmptyFile, ModeReadWrite), 0);
+  found.Equal("file in a directory", OpenCode(kInnerFile, ModeRead), 0);
+  const uint16_t handles[] = {read, write, both, compat};
+  for (uint16_t handle : handles) CloseOrNote(found, handle);
+}
+
+void OpenRefusals(const Environment&, Findings& found) {
+  found.Equal("no such file", OpenCode("C:\\MISSING.BIN", ModeReadWrite), DosFileNotFound);
+  found.Equal("no such directory", OpenCode("C:\\NODIR\\DATA.BIN", ModeReadWrite), DosPathNotFound);
+  found.Equal("a file as directory", OpenCode("C:\\DATA.BIN\\DATA.BIN", ModeRead), DosPathNotFound);
+  found.Equal("no such drive", OpenCode("Q:\\DATA.BIN", ModeReadWrite), DosPathNotFound);
+  found.Equal("a directory for reading", OpenCode(kDirectory, ModeRead), DosAccessDenied);
+  found.Equal("a directory for writing", OpenCode(kDirectory, ModeReadWrite), DosAccessDenied);
+}
+
+void OpenReadOnlyFile(const Environment&, Findings& found) {
+  found.Equal("for writing", OpenCode(kReadOnlyFile, ModeWrite), DosAccessDenied);
+  found.Equal("for reading and writing", OpenCode(kReadOnlyFile, ModeReadWrite), DosAccessDenied);
+  found.Equal("compatibility mode", OpenCode(kReadOnlyFile, ModeCompat), DosAccessDenied);
+  uint16_t handle = OpenOrNote(found, kReadOnlyFile, ModeRead);
+  found.True("its bytes", Untouched(handle, kReadOnlySize));
+  CloseOrNote(found, handle);
+}
+
+void CreateNewFile(const Environment&, Findings& found) {
+  uint16_t handle = 0;
+  found.Equal("create", DosCreate("C:\\SUB\\NEW.BIN", handle), 0);
+  found.Equal("size at first", SizeOf(handle, 0), 0);
+  uint16_t done = 0;
+  found.Equal("write", DosWrite(handle, kWritten, sizeof kWritten, done), 0);
+  found.Equal("written", done, sizeof kWritten);
+  uint8_t bytes[8] = {};
+  found.Equal("read back", ReadAt(handle, 0, bytes, sizeof bytes, done), 0);
+  found.True("the bytes", done == sizeof kWritten && bytes[0] == 'Q' && bytes[4] == '?');
+  CloseOrNote(found, handle);
+  handle = OpenOrNote(found, "C:\\SUB\\new.bin", ModeRead);
+  found.Equal("size when opened again", SizeOf(handle, 0), sizeof kWritten);
+  CloseOrNote(found, handle);
+}
+
+void CreateCutsAnExistingFile(const Environment&, Findings& found) {
+  uint16_t handle = 0;
+  found.Equal("create", DosCreate("c:\\data.bin", handle), 0);
+  found.Equal("size after create", SizeOf(handle, 0), 0);
+  CloseOrNote(found, handle);
+  handle = OpenOrNote(found, kDataFile, ModeRead);
+  found.Equal("size when opened again", SizeOf(handle, 0), 0);
+  CloseOrNote(found, handle);
+}
+
+void CreateRefusals(const Environment&, Findings& found) {
+  found.Equal("no such directory", CreateCode("C:\\NODIR\\NEW.BIN"), DosPathNotFound);
+  found.Equal("no such drive", CreateCode("Q:\\NEW.BIN"), DosPathNotFound);
+  found.Equal("a directory", CreateCode(kDirectory), DosAccessDenied);
+  found.Equal("a read-only file", CreateCode(kReadOnlyFile), DosAccessDenied);
+  uint16_t handle = OpenOrNote(found, kReadOnlyFile, ModeRead);
+  found.True("the read-only file's bytes", Untouched(handle, kReadOnlySize));
+  CloseOrNote(found, handle);
+}
+
+void CreateOverAnOpenFile(const Environment&, Findings& found) {
+  uint16_t open = OpenOrNote(found, kDataFile, ModeReadWrite);
+  found.Equal("create while open", CreateCode(kDataFile), DosAccessDenied);
+  found.True("its bytes", Untouched(open, kDataSize));
+  CloseOrNote(found, open);
+  found.Equal("create once closed", CreateCode(kDataFile), 0);
+}
+
+void HandlesKeepTheirAccess(const Environment&, Findings& found) {
+  uint16_t reader = OpenOrNote(found, kDataFile, ModeRead);
+  uint16_t writer = OpenOrNote(found, kDataFile, ModeWrite);
+  uint8_t byte = 'Z';
+  uint16_t done = 9;
+  found.Equal("write through the read handle", WriteAt(reader, 0, &byte, 1, done), DosAccessDenied);
+  found.Equal("read through the write handle", ReadAt(writer, 0, &byte, 1, done), DosAccessDenied);
+  found.Equal("nothing read", done, 0);
+  found.True("bytes unchanged", Untouched(reader, kDataSize));
+  CloseOrNote(found, reader);
+  CloseOrNote(found, writer);
+}
+
+void WritesShowThroughEveryHandle(const Environment&, Findings& found) {
+  uint16_t reader = OpenOrNote(found, kDataFile, ModeRead);
+  uint16_t writer = OpenOrNote(found, kDataFile, ModeWrite);
+  found.True("the reader's bytes", Untouched(reader, kDataSize));
+  uint16_t done = 0;
+  found.Equal("write 5 at 100", WriteAt(writer, 100, kWritten, 5, done), 0);
+  uint8_t bytes[8] = {};
+  found.Equal("read 5 at 100", ReadAt(reader, 100, bytes, 5, done), 0);
+  found.True("the bytes written", done == 5 && bytes[0] == 'Q' && bytes[4] == '?');
+  CloseOrNote(found, reader);
+  CloseOrNote(found, writer);
+}
+
+void ClosedHandles(const Environment&, Findings& found) {
+  uint16_t handle = OpenOrNote(found, kDataFile, ModeReadWrite);
+  CloseOrNote(found, handle);
+  uint8_t byte = 0;
+  uint16_t done = 0;
+  int32_t position = 0;
+  found.Equal("close again", DosClose(handle), DosInvalidHandle);
+  found.Equal("read", DosRead(handle, &byte, 1, done), DosInvalidHandle);
+  found.Equal("write", DosWrite(handle, &byte, 1, done), DosInvalidHandle);
+  found.Equal("seek", DosSeek(handle, 0, SeekFromStart, position), DosInvalidHandle);
+}
+
+void ReadAtAndPastTheEnd(const Environment&, Findings& found) {
+  uint16_t handle = OpenOrNote(found, kDataFile, ModeRead);
+  uint8_t bytes[16];
+  uint16_t done = 99;
+  found.Equal("read 10 at 100", ReadAt(handle, 100, bytes, 10, done), 0);
+  found.True("bytes 100-109", done == 10 && HoldsPattern(bytes, 10, 100));
+  found.Equal("pointer after it", PositionOf(handle), 110);
+  found.Equal("read 10 at 295", ReadAt(handle, 295, bytes, 10, done), 0);
+  found.Equal("bytes before the end", done, 5);
+  found.True("bytes 295-299", HoldsPattern(bytes, 5, 295));
+  found.Equal("pointer at the end", PositionOf(handle), kDataSize);
+  found.Equal("read at the end", DosRead(handle, bytes, 10, done), 0);
+  found.Equal("bytes at the end", done, 0);
+  found.Equal("read past the end", ReadAt(handle, 400, bytes, 10, done), 0);
+  found.Equal("bytes past the end", done, 0);
+  found.Equal("pointer past the end", PositionOf(handle), 400);
+  done = 99;
+  found.Equal("read of 0", ReadAt(handle, 0, bytes, 0, done), 0);
+  found.Equal("bytes of a read of 0", done, 0);
+  CloseOrNote(found, handle);
+  handle = OpenOrNote(found, kEmptyFile, ModeRead);
+  found.Equal("read of an empty file", DosRead(handle, bytes, 10, done), 0);
+  found.Equal("bytes of an empty file", done, 0);
+  CloseOrNote(found, handle);
+}
+
+void WriteAtAndPastTheEnd(const Environment&, Findings& found) {
+  uint16_t handle = OpenOrNote(found, kDataFile, ModeReadWrite);
+  uint16_t done = 0;
+  found.Equal("write 5 at 298", WriteAt(handle, 298, kWritten, 5, done), 0);
+  found.Equal("written at 298", done, 5);
+  found.Equal("pointer after it", PositionOf(handle), 303);
+  found.Equal("size after it", SizeOf(handle, 0), 303);
+  found.Equal("write 1 past the end", WriteAt(handle, 400, kWritten, 1, done), 0);
+  found.Equal("written past the end", done, 1);
+  found.Equal("size after that", SizeOf(handle, 0), 401);
+  uint8_t bytes[8];
+  found.Equal("read 7 at 296", ReadAt(handle, 296, bytes, 7, done), 0);
+  found.True("old bytes then new", done == 7 && HoldsPattern(bytes, 2, 296) && bytes[2] == 'Q' && bytes[6] == '?');
+  found.Equal("read at 400", ReadAt(handle, 400, bytes, 8, done), 0);
+  found.True("the byte past the gap", done == 1 && bytes[0] == 'Q');
+  CloseOrNote(found, handle);
+}
+
+void ZeroByteWrite(const Environment& machine, Findings& found) {
+  uint16_t handle = OpenOrNote(found, kDataFile, ModeReadWrite);
+  uint16_t done = 99;
+  found.Equal("write 0 at 100", WriteAt(handle, 100, kWritten, 0, done), 0);
+  found.Equal("written", done, 0);
+  found.Equal("pointer", PositionOf(handle), 100);
+  found.Equal("size: cut at the pointer", SizeOf(handle, 0), machine.zeroByteWriteDoesNothing ? kDataSize : 100);
+  found.Equal("write 0 at 500", WriteAt(handle, 500, kWritten, 0, done), 0);
+  found.Equal("size: extended to the pointer", SizeOf(handle, 0), machine.zeroByteWriteDoesNothing ? kDataSize : 500);
+  CloseOrNote(found, handle);
+}
+
+void SeekFromEveryOrigin(const Environment&, Findings& found) {
+  uint16_t handle = OpenOrNote(found, kDataFile, ModeRead);
+  int32_t position = -1;
+  found.Equal("from the start", DosSeek(handle, 10, SeekFromStart, position), 0);
+  found.Equal("at 10", position, 10);
+  found.Equal("on from there", DosSeek(handle, 5, SeekFromCurrent, position), 0);
+  found.Equal("at 15", position, 15);
+  found.Equal("back from there", DosSeek(handle, -5, SeekFromCurrent, position), 0);
+  found.Equal("at 10 again", position, 10);
+  found.Equal("from the end", DosSeek(handle, 0, SeekFromEnd, position), 0);
+  found.Equal("at the end", position, kDataSize);
+  found.Equal("back from the end", DosSeek(handle, -100, SeekFromEnd, position), 0);
+  found.Equal("100 before the end", position, kDataSize - 100);
+  found.Equal("past the end", DosSeek(handle, 50, SeekFromEnd, position), 0);
+  found.Equal("50 past the end", position, kDataSize + 50);
+  CloseOrNote(found, handle);
+}
+
+void InvalidAccessCodeAndOrigin(const Environment&, Findings& found) {
+  found.Equal("access code 3", OpenCode(kDataFile, 0x43), DosInvalidAccess);
+  uint16_t handle = OpenOrNote(found, kDataFile, ModeRead);
+  int32_t position = -1;
+  found.Equal("seek to 10", DosSeek(handle, 10, SeekFromStart, position), 0);
+  found.Equal("origin 3", DosSeek(handle, 0, 3, position), DosInvalidFunction);
+  found.Equal("pointer after origin 3", PositionOf(handle), 10);
+  CloseOrNote(found, handle);
+}
+
+void FilePointerIsThirtyTwoBits(const Environment&, Findings& found) {
+  uint16_t handle = OpenOrNote(found, kDataFile, ModeReadWrite);
+  // From the start the offset is unsigned, as CX:DX: -256 is 256 short of 4 GB.
+  int32_t position = 0;
+  found.Equal("seek to -256", DosSeek(handle, -256, SeekFromStart, position), 0);
+  found.Equal("pointer", position, -256);
+  uint8_t bytes[32] = {};
+  uint16_t done = 99;
+  found.Equal("read there", DosRead(handle, bytes, sizeof bytes, done), 0);
+  found.Equal("bytes read there", done, 0);
+  // 512 bytes from there would reach past 4 GB, which no DOS file holds.
+  static const uint8_t kBlock[512] = {};
+  found.Equal("write across 4 GB", DosWrite(handle, kBlock, sizeof kBlock, done), DosAccessDenied);
+  found.True("bytes unchanged", Untouched(handle, kDataSize));
+  CloseOrNote(found, handle);
+}
+
+}  // namespace contract
