@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/services/files.h"
@@ -13,40 +14,56 @@
 
 namespace {
 
-class HostCreate : public testing::Test {
- protected:
-  kit::HostDrive drive;  // C: and the current directory
+struct Held {
+  const char* name;
+  uint8_t mode;
 };
 
-TEST_F(HostCreate, AFileOpenThroughAnyHandleIsRefusedByEveryNameAndKept) {
-  std::string config = drive.Write("BBS/CONFIG.SL2", "conf");
-  drive.MakeDir("BLT");
-  ASSERT_EQ(symlink(config.c_str(), (drive.path() + "/BLT/LINKED.TXT").c_str()), 0);
-  ASSERT_EQ(link(config.c_str(), (drive.path() + "/BLT/HARD.TXT").c_str()), 0);
-  setenv("QUORVEX_DRIVE_D", (drive.path() + "/BBS").c_str(), 1);
+struct Name {
+  const char* name;
+  const char* path;  // reaches C:\BBS\CONFIG.SL2
+};
 
-  for (uint8_t mode : {uint8_t(OpenReadWriteDenyNone), uint8_t(0x40)}) {  // read/write and read only
-    uint16_t held = 0;
-    ASSERT_EQ(DosOpen("C:\\BBS\\CONFIG.SL2", mode, held), 0);
-    for (const char* name : {"C:\\BBS\\CONFIG.SL2", "c:\\bbs\\config.sl2", "BBS\\Config.Sl2", "BLT\\..\\BBS\\CONFIG.SL2",
-                             "D:CONFIG.SL2", "D:\\config.sl2", "BLT\\LINKED.TXT", "BLT\\hard.txt"}) {
-      SCOPED_TRACE(std::string(name) + " mode " + std::to_string(mode));
-      uint16_t handle = 0;
-      EXPECT_EQ(DosCreate(name, handle), DosAccessDenied);
-    }
-    EXPECT_EQ(drive.Read("BBS/CONFIG.SL2"), std::vector<uint8_t>({'c', 'o', 'n', 'f'}));
-    EXPECT_EQ(DosClose(held), 0);
+class HostCreate : public testing::TestWithParam<std::tuple<Held, Name>> {
+ protected:
+  void SetUp() override {
+    config = drive.Write("BBS/CONFIG.SL2", "conf");
+    drive.MakeDir("BLT");
+    ASSERT_EQ(symlink(config.c_str(), (drive.path() + "/BLT/LINKED.TXT").c_str()), 0);
+    ASSERT_EQ(link(config.c_str(), (drive.path() + "/BLT/HARD.TXT").c_str()), 0);
+    setenv("QUORVEX_DRIVE_D", (drive.path() + "/BBS").c_str(), 1);
   }
-  unsetenv("QUORVEX_DRIVE_D");
+  void TearDown() override { unsetenv("QUORVEX_DRIVE_D"); }
 
-  // Once closed it is an ordinary file to replace; a new name is created.
+  kit::HostDrive drive;  // C: and the current directory
+  std::string config;
+};
+
+TEST_P(HostCreate, AFileOpenThroughAnyHandleIsRefusedByEveryNameAndKept) {
+  const auto& [held, name] = GetParam();
+  uint16_t open = 0;
+  ASSERT_EQ(DosOpen("C:\\BBS\\CONFIG.SL2", held.mode, open), 0);
   uint16_t handle = 0;
-  ASSERT_EQ(DosCreate("BLT\\HARD.TXT", handle), 0);
+  EXPECT_EQ(DosCreate(name.path, handle), DosAccessDenied);
+  EXPECT_EQ(drive.Read("BBS/CONFIG.SL2"), std::vector<uint8_t>({'c', 'o', 'n', 'f'}));
+  EXPECT_EQ(DosClose(open), 0);
+
+  // Once closed it is an ordinary file to replace.
+  ASSERT_EQ(DosCreate(name.path, handle), 0);
   EXPECT_EQ(DosClose(handle), 0);
   EXPECT_EQ(drive.Read("BBS/CONFIG.SL2"), std::vector<uint8_t>{});
-  ASSERT_EQ(DosCreate("BLT\\NEW.TXT", handle), 0);
-  EXPECT_EQ(DosClose(handle), 0);
-  EXPECT_TRUE(drive.Exists("BLT/NEW.TXT"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostCreate,
+    testing::Combine(testing::Values(Held{"OpenForReadingAndWriting", OpenReadWriteDenyNone},
+                                     Held{"OpenForReading", 0x40}),
+                     testing::Values(Name{"SameName", "C:\\BBS\\CONFIG.SL2"}, Name{"OtherCase", "c:\\bbs\\config.sl2"},
+                                     Name{"Relative", "BBS\\Config.Sl2"}, Name{"ThroughDotDot", "BLT\\..\\BBS\\CONFIG.SL2"},
+                                     Name{"OtherDrive", "D:CONFIG.SL2"}, Name{"OtherDriveAbsolute", "D:\\config.sl2"},
+                                     Name{"SymbolicLink", "BLT\\LINKED.TXT"}, Name{"HardLink", "BLT\\hard.txt"})),
+    [](const testing::TestParamInfo<std::tuple<Held, Name>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/services/files.h"
+#include "tests/kit/case_name.h"
 #include "tests/kit/host_drive.h"
 
 namespace {
@@ -37,46 +38,61 @@ class DosPaths : public testing::Test {
   kit::HostDrive drive;
 };
 
-TEST_F(DosPaths, FindTheFileAsDosWould) {
-  std::string host = drive.path();
-  std::replace(host.begin(), host.end(), '/', '\\');
-  std::string upperHost = host;
-  std::transform(upperHost.begin(), upperHost.end(), upperHost.begin(), ::toupper);
+// A path that starts with the drive's own host directory, as it is or in capitals.
+enum class Start { AsGiven, HostDirectory, HostDirectoryInCapitals };
 
-  const Found kMissing{DosFileNotFound, ""};
-  const Found kNoPath{DosPathNotFound, ""};
-  const Found kUser{0, "BBS/USER.SL2"};
-  const Found kNodes{0, "BBS/Data/Nodes.sl2"};
-  const struct {
-    std::string path;
-    Found expected;
-  } kCases[] = {
-      {"C:\\BBS\\USER.SL2", kUser},
-      {"C:/BBS/USER.SL2", kUser},
-      {"c:\\bbs/user.sl2", kUser},
-      {"C:BBS\\USER.SL2", kUser},  // a drive without a directory starts at its root
-      {"BBS\\USER.SL2", kUser},    // relative to the current directory
-      {"C:\\BBS\\\\DATA\\..\\USER.SL2", kUser},
-      {host + "\\BBS\\USER.SL2", kUser},  // an absolute host path
-      {upperHost + "\\BBS\\USER.SL2", kUser},
-      {"C:\\bbs\\DATA\\nodes.SL2", kNodes},
-      {"C:\\VAR\\name.txt", {0, "VAR/name.txt"}},  // an exact spelling wins
-      {"C:\\VAR\\NAME.TXT", {0, "VAR/NAME.TXT"}},
-      {"C:\\VAR\\Name.txt", {0, "VAR/Name.txt"}},
-      {"C:\\VAR\\nAME.txt", {0, "VAR/NAME.TXT"}},  // else the first in byte order
-      {"C:\\BBS\\MISSING.SL2", kMissing},
-      {"C:\\MISSING\\USER.SL2", kNoPath},
-      {"C:\\BBS\\USER.SL2\\USER.SL2", kNoPath},
-      {"D:\\BBS\\USER.SL2", kNoPath},  // no mapping: no such drive
-      {"D:USER.SL2", kNoPath},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.path);
-    Found found = OpenAndRead(c.path);
-    EXPECT_EQ(found.code, c.expected.code);
-    EXPECT_EQ(found.contents, c.expected.contents);
+struct PathCase {
+  const char* name;
+  std::string path;
+  Found expected;
+  Start start = Start::AsGiven;
+};
+
+class DosPathCases : public DosPaths, public testing::WithParamInterface<PathCase> {};
+
+TEST_P(DosPathCases, FindTheFileAsDosWould) {
+  const PathCase& c = GetParam();
+  std::string path = c.path;
+  if (c.start != Start::AsGiven) {
+    std::string host = drive.path();
+    std::replace(host.begin(), host.end(), '/', '\\');
+    if (c.start == Start::HostDirectoryInCapitals) std::transform(host.begin(), host.end(), host.begin(), ::toupper);
+    path = host + path;
   }
+  Found found = OpenAndRead(path);
+  EXPECT_EQ(found.code, c.expected.code);
+  EXPECT_EQ(found.contents, c.expected.contents);
 }
+
+const Found kMissing{DosFileNotFound, ""};
+const Found kNoPath{DosPathNotFound, ""};
+const Found kUser{0, "BBS/USER.SL2"};
+const Found kNodes{0, "BBS/Data/Nodes.sl2"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DosPathCases,
+    testing::Values(PathCase{"Drive", "C:\\BBS\\USER.SL2", kUser},
+                    PathCase{"ForwardSlashes", "C:/BBS/USER.SL2", kUser},
+                    PathCase{"AnyCaseAndSeparator", "c:\\bbs/user.sl2", kUser},
+                    // A drive without a directory starts at its root.
+                    PathCase{"DriveWithoutSeparator", "C:BBS\\USER.SL2", kUser},
+                    PathCase{"RelativeToTheCurrentDirectory", "BBS\\USER.SL2", kUser},
+                    PathCase{"DoubleSeparatorAndDotDot", "C:\\BBS\\\\DATA\\..\\USER.SL2", kUser},
+                    PathCase{"AbsoluteHostPath", "\\BBS\\USER.SL2", kUser, Start::HostDirectory},
+                    PathCase{"AbsoluteHostPathInCapitals", "\\BBS\\USER.SL2", kUser, Start::HostDirectoryInCapitals},
+                    PathCase{"DirectoryInAnotherCase", "C:\\bbs\\DATA\\nodes.SL2", kNodes},
+                    // An exact spelling wins, else the first in byte order.
+                    PathCase{"ExactLower", "C:\\VAR\\name.txt", {0, "VAR/name.txt"}},
+                    PathCase{"ExactUpper", "C:\\VAR\\NAME.TXT", {0, "VAR/NAME.TXT"}},
+                    PathCase{"ExactMixed", "C:\\VAR\\Name.txt", {0, "VAR/Name.txt"}},
+                    PathCase{"FirstInByteOrder", "C:\\VAR\\nAME.txt", {0, "VAR/NAME.TXT"}},
+                    PathCase{"MissingFile", "C:\\BBS\\MISSING.SL2", kMissing},
+                    PathCase{"MissingDirectory", "C:\\MISSING\\USER.SL2", kNoPath},
+                    PathCase{"FileAsDirectory", "C:\\BBS\\USER.SL2\\USER.SL2", kNoPath},
+                    // No mapping: no such drive.
+                    PathCase{"UnmappedDrive", "D:\\BBS\\USER.SL2", kNoPath},
+                    PathCase{"UnmappedDriveWithoutSeparator", "D:USER.SL2", kNoPath}),
+    kit::CaseName());
 
 TEST_F(DosPaths, AnEmptyMappingIsNoDrive) {
   setenv("QUORVEX_DRIVE_E", "", 1);

@@ -1,3 +1,6 @@
+// What the Linux backend's files do beyond the service contract
+// (contract_test.cpp): read-only for root, case rules, a full disk and a
+// read-only file system.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -10,60 +13,45 @@
 
 #include "platform/binary_file.h"
 #include "platform/services/files.h"
+#include "tests/kit/case_name.h"
 #include "tests/kit/host_drive.h"
 #include "tests/kit/run_program.h"
 
 namespace {
 
-constexpr uint8_t kRead = 0x40;  // deny none, like every access below
-constexpr uint8_t kWrite = 0x41;
-constexpr uint8_t kReadWrite = 0x42;
+constexpr uint8_t kReadWrite = 0x42;  // deny none
 
 class DosFiles : public testing::Test {
  protected:
   kit::HostDrive drive;
 };
 
-std::string ReadAll(uint16_t handle) {
-  char buffer[256];
-  uint16_t done = 0;
-  EXPECT_EQ(DosRead(handle, buffer, sizeof buffer, done), 0);
-  return std::string(buffer, done);
-}
+struct Refusal {
+  const char* name;
+  const char* path;
+  bool create;  // else an open for reading and writing
+};
 
-TEST_F(DosFiles, ReadOnlyFilesAndDirectoriesRefuseWhatDosRefuses) {
+class ReadOnlyForRoot : public DosFiles, public testing::WithParamInterface<Refusal> {};
+
+// The read-only attribute is the missing owner-write bit, which root would
+// pass by; it holds whatever case the name is given in.
+TEST_P(ReadOnlyForRoot, RefusesWritingAsDosDoes) {
+  ASSERT_EQ(geteuid(), 0u) << "the point is that root is refused too";
   drive.Write("BBS/CONFIG.SL2", "kept");
   chmod((drive.path() + "/BBS/CONFIG.SL2").c_str(), 0444);
-  ASSERT_EQ(geteuid(), 0u) << "the point is that root is refused too";
-
-  const struct {
-    const char* path;
-    uint8_t mode;
-    uint16_t expected;
-  } kOpens[] = {
-      {"C:\\BBS\\CONFIG.SL2", kRead, 0},
-      {"C:\\BBS\\CONFIG.SL2", OpenReadWriteCompat, DosAccessDenied},
-      {"C:\\BBS\\CONFIG.SL2", kWrite, DosAccessDenied},
-      {"C:\\BBS\\CONFIG.SL2", kReadWrite, DosAccessDenied},
-      {"C:\\BBS\\config.sl2", kReadWrite, DosAccessDenied},
-      {"C:\\BBS\\CONFIG.SL2", 0x43, 12},  // no such access code
-      {"C:\\BBS", kRead, DosAccessDenied},
-      {"C:\\bbs\\", kReadWrite, DosAccessDenied},
-  };
-  for (const auto& open : kOpens) {
-    SCOPED_TRACE(std::string(open.path) + " mode " + std::to_string(open.mode));
-    uint16_t handle = 0;
-    EXPECT_EQ(DosOpen(open.path, open.mode, handle), open.expected);
-    if (open.expected == 0) {
-      EXPECT_EQ(DosClose(handle), 0);
-    }
-  }
-
   uint16_t handle = 0;
-  EXPECT_EQ(DosCreate("C:\\BBS\\Config.Sl2", handle), DosAccessDenied);
-  EXPECT_EQ(DosCreate("C:\\Bbs", handle), DosAccessDenied);
+  const Refusal& r = GetParam();
+  EXPECT_EQ(r.create ? DosCreate(r.path, handle) : DosOpen(r.path, kReadWrite, handle), DosAccessDenied);
   EXPECT_EQ(drive.Read("BBS/CONFIG.SL2"), std::vector<uint8_t>({'k', 'e', 'p', 't'}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyForRoot,
+                         testing::Values(Refusal{"OpenInAnotherCase", "C:\\BBS\\config.sl2", false},
+                                         Refusal{"CreateInAnotherCase", "C:\\BBS\\Config.Sl2", true},
+                                         Refusal{"DirectoryWithASeparatorAfterIt", "C:\\bbs\\", false},
+                                         Refusal{"CreateOverADirectoryInAnotherCase", "C:\\Bbs", true}),
+                         kit::CaseName());
 
 TEST_F(DosFiles, CreateReplacesTheFileOfAnyCaseAndOtherwiseKeepsTheNameAsGiven) {
   drive.Write("OUT/Report.Txt", "old contents");
@@ -82,9 +70,6 @@ TEST_F(DosFiles, CreateReplacesTheFileOfAnyCaseAndOtherwiseKeepsTheNameAsGiven) 
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"New.Txt", "Report.Txt"}));
   EXPECT_EQ(drive.Read("OUT/Report.Txt"), std::vector<uint8_t>({'n', 'e', 'w'}));
-
-  EXPECT_EQ(DosCreate("C:\\NOWHERE\\R.TXT", handle), DosPathNotFound);
-  EXPECT_EQ(DosCreate("Q:\\R.TXT", handle), DosPathNotFound);
 }
 
 TEST_F(DosFiles, AFullDiskStoresFewerBytesWithoutAnError) {
@@ -126,45 +111,6 @@ TEST_F(DosFiles, AReadOnlyFileSystemIsAWriteProtectedDisk) {
   });
   if (run.exitCode == kCannotMount) GTEST_SKIP() << "no permission to mount a file system";
   EXPECT_EQ(run.exitCode, 0);
-}
-
-TEST_F(DosFiles, TheFilePointerIsThirtyTwoBitsAsInDos) {
-  drive.Write("DATA.BIN", "0123456789");
-  uint16_t handle = 0;
-  ASSERT_EQ(DosOpen("DATA.BIN", kReadWrite, handle), 0);
-  int32_t position = 0;
-  EXPECT_EQ(DosSeek(handle, 0, SeekFromEnd, position), 0);
-  EXPECT_EQ(position, 10);
-  EXPECT_EQ(DosSeek(handle, -4, SeekFromCurrent, position), 0);
-  EXPECT_EQ(position, 6);
-  EXPECT_EQ(ReadAll(handle), "6789");
-
-  // From the start the offset is unsigned: -256 is 4 GB less 256, past the end.
-  EXPECT_EQ(DosSeek(handle, -256, SeekFromStart, position), 0);
-  EXPECT_EQ(uint32_t(position), 0xFFFFFF00u);
-  EXPECT_EQ(ReadAll(handle), "");
-  uint16_t done = 0;
-  char block[512] = {};
-  EXPECT_EQ(DosWrite(handle, block, sizeof block, done), DosAccessDenied);  // beyond any DOS file
-  EXPECT_EQ(DosClose(handle), 0);
-  EXPECT_EQ(drive.Read("DATA.BIN").size(), 10u);
-}
-
-TEST_F(DosFiles, HandlesKeepTheirAccess) {
-  drive.Write("DATA.BIN", "abc");
-  uint16_t reader = 0, writer = 0;
-  ASSERT_EQ(DosOpen("DATA.BIN", kRead, reader), 0);
-  ASSERT_EQ(DosOpen("DATA.BIN", kWrite, writer), 0);
-  uint16_t done = 0;
-  char byte = 'x';
-  EXPECT_EQ(DosWrite(reader, &byte, 1, done), DosAccessDenied);
-  EXPECT_EQ(DosRead(writer, &byte, 1, done), DosAccessDenied);
-  EXPECT_EQ(DosWrite(writer, "Z", 1, done), 0);
-  EXPECT_EQ(ReadAll(reader), "Zbc");
-  EXPECT_EQ(DosClose(reader), 0);
-  EXPECT_EQ(DosClose(writer), 0);
-  EXPECT_EQ(DosClose(writer), DosInvalidHandle);
-  EXPECT_EQ(DosRead(writer, &byte, 1, done), DosInvalidHandle);
 }
 
 }  // namespace

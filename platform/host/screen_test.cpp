@@ -69,17 +69,8 @@ void CheckInterruptRestored() {
   _exit(current.sa_handler == SIG_DFL ? 0 : 3);
 }
 
-TEST(Screen, CtrlCIsABreakTakenOnceAndEndsTheRunAtTheNextLine) {
-  kit::ProgramRun flag = kit::RunInNewSession([] {
-    signal(SIGINT, SIG_DFL);
-    ScreenStartup();
-    if (ScreenTakeBreak()) return 1;
-    raise(SIGINT);
-    if (!ScreenTakeBreak()) return 2;
-    return ScreenTakeBreak() ? 3 : 0;
-  });
-  EXPECT_EQ(flag.exitCode, 0);
-
+// That Ctrl-C is a break taken once is the service contract's.
+TEST(Screen, CtrlCEndsTheRunAtTheNextLineUnlessIgnoredAtStart) {
   kit::ProgramRun ignored = kit::RunInNewSession([] {
     signal(SIGINT, SIG_IGN);  // started in the background
     ScreenStartup();

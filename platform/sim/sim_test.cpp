@@ -1,4 +1,6 @@
-// The simulated machine's own DOS semantics, the ones the program's tests lean on.
+// The simulated machine's own DOS semantics, the ones the program's tests lean
+// on beyond the service contract (contract_test.cpp): paths, handles,
+// attributes, faults, scripting and the virtual clock.
 #include <gmock/gmock.h>
 
 #include "platform/services/clocks.h"
@@ -10,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/program.h"
 #include "platform/services/screen.h"
+#include "tests/kit/case_name.h"
 #include "tests/kit/sim_fixture.h"
 
 namespace {
@@ -31,10 +34,6 @@ class SimMachineTest : public kit::SimTest {
     EXPECT_EQ(DosOpen(name, mode, handle), 0) << name;
     return handle;
   }
-  uint16_t OpenCode(const char* name, uint8_t mode = OpenReadWriteDenyNone) {
-    uint16_t handle = 0;
-    return DosOpen(name, mode, handle);
-  }
   // Reads count bytes at position; returns the error number, done the bytes moved.
   uint16_t ReadAt(uint16_t handle, uint32_t position, uint16_t count, uint16_t& done) {
     int32_t reached = 0;
@@ -50,109 +49,88 @@ class SimMachineTest : public kit::SimTest {
   sim::Bytes buffer;
 };
 
-TEST_F(SimMachineTest, PathsAreCaseInsensitiveAndResolveLikeDos) {
+struct PathCase {
+  const char* name;
+  const char* path;
+  uint16_t code;
+};
+
+class SimPaths : public kit::SimTest, public testing::WithParamInterface<PathCase> {};
+
+// Relative paths start at the current directory of their drive, C:\BBS on C:.
+TEST_P(SimPaths, ResolveLikeDos) {
   machine().AddFile("C:\\BBS\\DATA\\USER.SL2", Counting(10));
   machine().AddFile("D:\\CONFIG.SL2", Counting(4));
   machine().SetCurrentDirectory("C:\\BBS");
-  struct Case {
-    const char* name;
-    uint16_t code;
-  } cases[] = {
-      {"c:/bbs/data/user.sl2", 0}, {"DATA\\User.Sl2", 0}, {"\\BBS\\DATA\\USER.SL2", 0},
-      {"..\\BBS\\.\\DATA\\USER.SL2", 0}, {"D:CONFIG.SL2", 0}, {"D:\\config.sl2", 0},
-      {"DATA\\NODES.SL2", DosFileNotFound}, {"NODATA\\USER.SL2", DosPathNotFound},
-      {"E:\\CONFIG.SL2", DosPathNotFound}, {"DATA\\USER.SL2\\X", DosPathNotFound},
-      {"DATA", DosAccessDenied},
-  };
-  for (const Case& c : cases) {
-    uint16_t handle = 0;
-    EXPECT_EQ(DosOpen(c.name, OpenReadWriteDenyNone, handle), c.code) << c.name;
-    if (c.code == 0) DosClose(handle);
-  }
+  uint16_t handle = 0;
+  EXPECT_EQ(DosOpen(GetParam().path, OpenReadWriteDenyNone, handle), GetParam().code);
+  if (GetParam().code == 0) DosClose(handle);
   EXPECT_EQ(machine().OpenHandles(), 0);
-  // The log names the file in full and in capitals, with the open mode.
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SimPaths,
+                         testing::Values(PathCase{"Absolute", "c:/bbs/data/user.sl2", 0},
+                                         PathCase{"Relative", "DATA\\User.Sl2", 0},
+                                         PathCase{"FromTheRoot", "\\BBS\\DATA\\USER.SL2", 0},
+                                         PathCase{"DotAndDotDot", "..\\BBS\\.\\DATA\\USER.SL2", 0},
+                                         PathCase{"OtherDriveRelative", "D:CONFIG.SL2", 0},
+                                         PathCase{"OtherDriveAbsolute", "D:\\config.sl2", 0},
+                                         PathCase{"MissingFile", "DATA\\NODES.SL2", DosFileNotFound},
+                                         PathCase{"MissingDirectory", "NODATA\\USER.SL2", DosPathNotFound},
+                                         PathCase{"FileAsDirectory", "DATA\\USER.SL2\\X", DosPathNotFound},
+                                         PathCase{"Directory", "DATA", DosAccessDenied}),
+                         kit::CaseName());
+
+// The log names the file in full and in capitals, with the open mode.
+TEST_F(SimMachineTest, LogNamesFilesInFull) {
+  machine().AddFile("C:\\BBS\\DATA\\USER.SL2", Counting(10));
+  machine().SetCurrentDirectory("C:\\BBS");
+  Open("data/user.sl2");
   EXPECT_EQ(machine().Log().front().ToString(), "open C:\\BBS\\DATA\\USER.SL2 mode 42 -> 0");
 }
 
-TEST_F(SimMachineTest, OpenChecksAccessAttributesAndHandles) {
-  machine().AddFile("C:\\RO.DAT", Counting(4), AttrReadOnly);
-  EXPECT_EQ(OpenCode("C:\\RO.DAT"), DosAccessDenied);
-  EXPECT_EQ(OpenCode("C:\\RO.DAT", kRead), 0);
-  EXPECT_EQ(OpenCode("C:\\RO.DAT", 0x43), 12);  // access code 3
-  uint16_t handle = 0;
-  EXPECT_EQ(DosCreate("C:\\RO.DAT", handle), DosAccessDenied);
-  EXPECT_EQ(machine().FileBytes("C:\\RO.DAT"), Counting(4));
-
-  sim::Reset();
+// Handles 0-4 are the standard devices of a 20-entry handle table.
+TEST_F(SimMachineTest, FifteenHandlesFromFiveTheLowestFreeFirst) {
   machine().AddFile("C:\\A.DAT", {});
   std::vector<uint16_t> handles;
+  uint16_t handle = 0;
   while (DosOpen("C:\\A.DAT", kRead, handle) == 0) handles.push_back(handle);
   EXPECT_EQ(handles.front(), 5);
   EXPECT_EQ(handles.size(), 15u);
   EXPECT_EQ(DosOpen("C:\\A.DAT", kRead, handle), DosTooManyOpenFiles);
+  EXPECT_EQ(DosCreate("C:\\B.DAT", handle), DosTooManyOpenFiles);
   EXPECT_EQ(DosClose(handles[3]), 0);
-  EXPECT_EQ(DosClose(handles[3]), DosInvalidHandle);
-  EXPECT_EQ(Open("C:\\A.DAT", kRead), handles[3]);  // the lowest free handle
+  EXPECT_EQ(Open("C:\\A.DAT", kRead), handles[3]);
 }
 
-TEST_F(SimMachineTest, FindFirstMatchesByAttributeMask) {
-  machine().AddFile("C:\\PLAIN", Counting(6858));
-  machine().AddFile("C:\\RO", {}, AttrReadOnly | AttrArchive);
-  machine().AddFile("C:\\HIDDEN", {}, AttrHidden);
+struct MaskCase {
+  const char* name;
+  const char* path;
+  uint8_t mask;
+  uint16_t code;
+};
+
+class SimFindFirst : public kit::SimTest, public testing::WithParamInterface<MaskCase> {};
+
+// What no other machine can show: hidden and system files, and directories
+// with their bit in the mask.
+TEST_P(SimFindFirst, MatchesByAttributeMask) {
+  machine().AddFile("C:\\HIDDEN", Counting(3), AttrHidden);
   machine().AddFile("C:\\SYSTEM", {}, AttrSystem);
   machine().AddDirectory("C:\\DIR");
-  struct Case {
-    const char* name;
-    uint8_t mask;
-    uint16_t code;
-  } cases[] = {
-      {"c:\\plain", 0x21, 0}, {"C:\\RO", 0x21, 0}, {"C:\\HIDDEN", 0x21, DosNoMoreFiles},
-      {"C:\\HIDDEN", 0x02, 0}, {"C:\\SYSTEM", 0x21, DosNoMoreFiles}, {"C:\\SYSTEM", 0x06, 0},
-      {"C:\\DIR", 0x21, DosNoMoreFiles}, {"C:\\DIR", 0x10, 0}, {"C:\\MISSING", 0x21, DosNoMoreFiles},
-      {"C:\\NODIR\\PLAIN", 0x21, DosPathNotFound}, {"C:\\PLAI?", 0x21, DosNoMoreFiles},
-  };
-  for (const Case& c : cases) {
-    int32_t size = -1;
-    EXPECT_EQ(DosFindFirst(c.name, c.mask, size), c.code) << c.name << " mask " << int(c.mask);
-  }
-  int32_t size = 0;
-  DosFindFirst("C:\\PLAIN", 0x21, size);
-  EXPECT_EQ(size, 6858);
+  machine().AddFile("C:\\PLAIN", {});
+  int32_t size = -1;
+  EXPECT_EQ(DosFindFirst(GetParam().path, GetParam().mask, size), GetParam().code);
 }
 
-TEST_F(SimMachineTest, LocksAreExclusivePerHandleAndMandatory) {
-  machine().AddFile("C:\\F", Counting(100));
-  uint16_t a = Open("C:\\F");
-  uint16_t b = Open("C:\\F");
-  EXPECT_EQ(DosLockRegion(a, false, 0, 12), 0);
-  EXPECT_EQ(DosLockRegion(a, false, 11, 1), DosLockViolation);  // own lock counts too
-  EXPECT_EQ(DosLockRegion(b, false, 0, 12), DosLockViolation);
-  EXPECT_EQ(DosLockRegion(b, false, 12, 4), 0);                 // adjacent
-  EXPECT_EQ(DosLockRegion(b, true, 12, 3), DosLockViolation);   // not exactly a held region
-  EXPECT_EQ(DosLockRegion(b, true, 0, 12), DosLockViolation);   // another handle's
-  EXPECT_EQ(machine().LocksHeld(), 2);
-
-  uint16_t done = 99;
-  EXPECT_EQ(ReadAt(b, 8, 8, done), DosAccessDenied);
-  EXPECT_EQ(done, 0);
-  EXPECT_EQ(ReadAt(a, 0, 12, done), 0);  // the holder reads its own region
-  EXPECT_EQ(WriteAt(a, 10, {1, 2, 3}, done), DosAccessDenied);  // touches b's byte 12
-  EXPECT_EQ(machine().FileBytes("C:\\F"), Counting(100));
-
-  EXPECT_EQ(DosClose(a), 0);  // drops a's lock
-  EXPECT_EQ(ReadAt(b, 0, 12, done), 0);
-  EXPECT_EQ(machine().LocksHeld(), 1);
-
-  machine().LockElsewhere("C:\\F", 50, 10);
-  EXPECT_EQ(ReadAt(b, 59, 1, done), DosAccessDenied);
-  EXPECT_EQ(DosLockRegion(b, false, 40, 20), DosLockViolation);
-  machine().UnlockElsewhere("C:\\F", 50, 10);
-  EXPECT_EQ(ReadAt(b, 59, 1, done), 0);
-
-  machine().SetShareLoaded(false);
-  EXPECT_EQ(DosLockRegion(b, true, 12, 4), DosInvalidFunction);
-  EXPECT_EQ(machine().Calls("lock", "c:\\f").size(), 5u);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, SimFindFirst,
+                         testing::Values(MaskCase{"HiddenWithTheProgramsMask", "C:\\HIDDEN", 0x21, DosNoMoreFiles},
+                                         MaskCase{"HiddenWithItsBit", "C:\\HIDDEN", 0x02, 0},
+                                         MaskCase{"SystemWithTheProgramsMask", "C:\\SYSTEM", 0x21, DosNoMoreFiles},
+                                         MaskCase{"SystemWithItsBits", "C:\\SYSTEM", 0x06, 0},
+                                         MaskCase{"DirectoryWithItsBit", "C:\\DIR", 0x10, 0},
+                                         MaskCase{"WildcardsAreNotLookedFor", "C:\\PLAI?", 0x21, DosNoMoreFiles}),
+                         kit::CaseName());
 
 TEST_F(SimMachineTest, EachHandleKeepsItsOwnIdeaOfTheSize) {
   machine().AddFile("C:\\F", Counting(20));
@@ -176,22 +154,6 @@ TEST_F(SimMachineTest, EachHandleKeepsItsOwnIdeaOfTheSize) {
   EXPECT_EQ(ReadAt(stale, 16, 8, done), 0);
   EXPECT_EQ(done, 8);
   EXPECT_EQ(machine().FileBytes("C:\\F"), Counting(25));
-}
-
-TEST_F(SimMachineTest, SeekAndTransfersAtTheEdgesBehaveAsDos) {
-  machine().AddFile("C:\\F", Counting(10));
-  uint16_t handle = Open("C:\\F");
-  int32_t position = 0;
-  EXPECT_EQ(DosSeek(handle, -1, SeekFromStart, position), 0);
-  EXPECT_EQ(uint32_t(position), 0xFFFFFFFFu);
-  uint16_t done = 9;
-  EXPECT_EQ(DosRead(handle, buffer.data(), 0, done), 0);
-  buffer.assign(4, 0);
-  EXPECT_EQ(DosRead(handle, buffer.data(), 4, done), 0);
-  EXPECT_EQ(done, 0);
-  EXPECT_EQ(WriteAt(handle, 12, {7}, done), 0);  // past the end: extends
-  EXPECT_EQ(machine().FileBytes("C:\\F")->size(), 13u);
-  EXPECT_EQ(DosSeek(handle, 0, 3, position), DosInvalidFunction);
 }
 
 TEST_F(SimMachineTest, DrivesCanBeWriteProtectedOrFull) {
@@ -321,18 +283,16 @@ TEST_F(SimMachineTest, MidnightFlagGoesToWhoeverReadsTheClockFirst) {
   EXPECT_EQ(day, 29);
 }
 
-TEST_F(SimMachineTest, SetDateRefusesInvalidDates) {
+TEST_F(SimMachineTest, SetDateTakesAValidDate) {
   machine().SetDate(1997, 2, 28);
   EXPECT_EQ(DosSetDate(1997, 2, 29), 0xFF);
-  EXPECT_EQ(DosSetDate(2100, 1, 1), 0xFF);
-  EXPECT_EQ(DosSetDate(0x4445, 0x53, 0x51), 0xFF);
   EXPECT_EQ(DosSetDate(1996, 2, 29), 0);
+  EXPECT_EQ(ProbeDesqview(), 0xFF);  // its own call, which changes no date
   uint16_t year = 0;
   uint8_t month = 0, day = 0;
   machine().GetDate(year, month, day);
   EXPECT_EQ(year * 10000 + month * 100 + day, 19960229);
-  EXPECT_EQ(ProbeDesqview(), 0xFF);  // its own call, which changes no date
-  EXPECT_EQ(machine().Calls("setdate").size(), 4u);
+  EXPECT_EQ(machine().Calls("setdate").size(), 2u);
 }
 
 TEST_F(SimMachineTest, RunEndsAtDosExitAfterTheHooks) {
@@ -352,13 +312,6 @@ TEST_F(SimMachineTest, RunEndsAtDosExitAfterTheHooks) {
   EXPECT_THAT(calls, ElementsAre("screen-start", "screen-line", "screen-clear", "delay", "screen-restore",
                                  "stdout", "exit"));
   EXPECT_FALSE(machine().Run([] {}).ended);
-}
-
-TEST_F(SimMachineTest, BreakIsHandedOverOnce) {
-  EXPECT_FALSE(ScreenTakeBreak());
-  machine().PressBreak();
-  EXPECT_TRUE(ScreenTakeBreak());
-  EXPECT_FALSE(ScreenTakeBreak());
 }
 
 TEST_F(SimMachineTest, MemoryHasLimits) {
