@@ -10,7 +10,8 @@ enum : uint16_t {
   DosFileNotFound = 2,
   DosPathNotFound = 3,
   DosTooManyOpenFiles = 4,
-  DosAccessDenied = 5,  // also: a read or write that meets another holder's lock
+  DosAccessDenied = 5,  // also: a read or write that meets another holder's lock, and
+                        // file sharing's refusal to create a file that is open
   DosInvalidHandle = 6,
   DosInvalidAccess = 12,  // an open mode whose access bits are not 0, 1 or 2
   DosNoMoreFiles = 18,

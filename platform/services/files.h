@@ -1,6 +1,7 @@
 // File handles (interrupt 21h functions 3Ch to 42h). Every backend defines
 // these; the build links exactly one. Each returns 0 or a DOS error number
-// from services/errors.h and changes nothing when it fails.
+// from services/errors.h and changes nothing when it fails. The cases in
+// services/contract/ hold every backend to these answers.
 #pragma once
 
 #include <cstdint>
@@ -18,18 +19,20 @@ enum : uint8_t {
 enum : uint8_t { SeekFromStart = 0, SeekFromCurrent = 1, SeekFromEnd = 2 };
 
 // 3Ch: creates name, or cuts an existing file of that name to length 0, and
-// opens it for reading and writing. 3 when a directory of the path or its
-// drive is missing; 5 when name is a directory, a read-only file, or a file
-// the program has open through any handle, by whatever name (file sharing's
-// violation for a file open deny-none, as the program opens the BBS files;
-// it is left as it was); 4 when no handle is free; 150 on a write-protected
-// disk.
+// opens it for reading and writing in compatibility mode. 3 when a directory
+// of the path (or a file named as one) or its drive is missing; 5 when name
+// is a directory, a read-only file, or a file the program has open through
+// any handle, by whatever name (file sharing's violation for a file open
+// deny-none, as the program opens the BBS files; it is left as it was); 4
+// when no handle is free; 150 on a write-protected disk.
 uint16_t DosCreate(const char* name, uint16_t& handle);
 
 // 3Dh: opens an existing file in mode. 2 no such file; 3 a missing
 // directory or drive; 4 no handle free; 5 a directory, or write access to
-// a read-only file; 12 access bits above 2. A file on a write-protected disk
-// opens and fails at its first write.
+// a read-only file; 12 access bits above 2. Case does not matter, and '/'
+// separates as '\' does. A file on a write-protected disk opens and fails
+// at its first write. The sharing bits go to DOS; the Linux build and the
+// simulated machine accept them and leave the sharing to region locks.
 uint16_t DosOpen(const char* name, uint8_t mode, uint16_t& handle);
 
 // 3Eh: closes the handle and drops every region lock it holds. 6 for a
@@ -38,21 +41,27 @@ uint16_t DosClose(uint16_t handle);
 
 // 3Fh: reads up to count bytes at the file pointer and moves it on by done.
 // Reaching the end of the file is no error: done is then less than count
-// (0 at or past the end, or for a count of 0). 5 when the handle was opened
-// for writing only, or when any byte of the range lies in a region that
-// another handle or process has locked (nothing is read); 6 not open.
+// (0 at or past the end, or for a count of 0). The end is the one this
+// handle knows: on DOS each open file keeps its own size, which a node
+// appending through its own handle need not move (the Linux build reads to
+// the file's real end). 5 when the handle was opened for writing only, or
+// when any byte of the range lies in a region that another handle or
+// process has locked (nothing is read, the pointer stays); 6 not open. What
+// one handle wrote the others read at once.
 uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done);
 
 // 40h: writes count bytes at the file pointer, extending the file past its
-// end, and moves the pointer on by done. A full disk is no error: done is
-// then less than count. 5 for a handle opened for reading only, a range that
-// meets another holder's lock (nothing is written) or that reaches past
-// 4 GB; 6 not open; 150 write-protected. A count of 0 writes nothing (the
-// program never asks DOS to cut a file that way).
+// end (a gap holds whatever the disk held), and moves the pointer on by
+// done. A full disk is no error: done is then less than count. 5 for a
+// handle opened for reading only, a range that meets another holder's lock
+// (nothing is written, the pointer stays) or that reaches past 4 GB; 6 not
+// open; 150 write-protected. A count of 0 cuts or extends the file to the
+// pointer, as DOS does; the Linux build writes nothing there, a departure
+// the README documents (the program never asks for either).
 uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t& done);
 
 // 42h: sets the 32-bit file pointer to offset from origin and answers where
 // it is. From the start the offset is unsigned, as DOS's CX:DX: a negative
-// one lands near 4 GB. A pointer past the end is no error. 1 for another
-// origin; 6 not open.
+// one lands near 4 GB. A pointer past the end is no error. The end is the
+// size this handle knows (see DosRead). 1 for another origin; 6 not open.
 uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& position);

@@ -9,12 +9,14 @@
 // Run once before anything else (memory, handlers). Takes no decisions of the program's.
 void BackendStartup();
 
-// 30h: the DOS version, e.g. 5 and 0 for 5.00 (major 20 under OS/2).
+// 30h: the DOS version, e.g. 5 and 0 for 5.00 (major 20 under OS/2; the
+// Linux build answers 5.00).
 void DosVersion(uint8_t& major, uint8_t& minor);
 // The command tail as DOS keeps it at PSP:80h, without its length byte and
 // CR: at most 126 bytes, empty when there are no arguments.
 void DosCommandTail(Text& tail);
-// The value of an environment variable; false when it is not set.
+// The value of an environment variable, its case kept; false when it is
+// not set. Names are compared exactly (DOS's SET stores them in capitals).
 bool DosEnvironment(const char* name, Text& value);
 // Handle 1, which only the run-time error line uses. Failures are ignored:
 // the program is ending when it writes there.
