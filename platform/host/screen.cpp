@@ -14,6 +14,7 @@
 #include "platform/host/errno_map.h"
 #include "platform/services/errors.h"
 #include "platform/host/sleep.h"
+#include "platform/host/terminal_modes.h"
 
 namespace {
 
@@ -52,10 +53,13 @@ uint16_t WriteToTerminal(const char* sequence) {
 }  // namespace
 
 void ScreenStartup() {
+  RestoreTerminal();
   if (onTerminal) close(consoleFd);
   int terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   onTerminal = terminal >= 0;
   consoleFd = onTerminal ? terminal : STDERR_FILENO;
+  // The program's lines are all the screen shows, as on DOS.
+  if (onTerminal) QuietTerminal(consoleFd);
 
   breakPressed.store(false);
   struct sigaction handler = {};
@@ -67,7 +71,10 @@ void ScreenStartup() {
   if (previousInterrupt.sa_handler != SIG_IGN) sigaction(SIGINT, &handler, nullptr);
 }
 
-void ScreenRestore() { sigaction(SIGINT, &previousInterrupt, nullptr); }
+void ScreenRestore() {
+  RestoreTerminal();
+  sigaction(SIGINT, &previousInterrupt, nullptr);
+}
 
 // Raw bytes as DOS would draw them: CR LF on a terminal, LF in a log.
 uint16_t ScreenWriteLine(const uint8_t* bytes, uint16_t count, bool& whole) {

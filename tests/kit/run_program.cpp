@@ -108,6 +108,10 @@ void Child::Launch(const std::function<int()>& body, const Start& start, std::ve
         dup2(err[1], STDERR_FILENO) < 0) {
       _exit(126);
     }
+    // A body that does not exec must not hold our ends: its input would never end.
+    close(in[1]);
+    close(out[0]);
+    close(err[0]);
     // The new session's first terminal becomes its controlling terminal.
     if (start.terminal && open(terminalName.c_str(), O_RDWR) < 0) _exit(126);
     for (int fd : start.closed) close(fd);

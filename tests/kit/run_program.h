@@ -57,6 +57,10 @@ class Child {
   // Waits for it to end, and for its output to end.
   ProgramRun Wait();
 
+  pid_t pid() const { return pid_; }
+  // Our side of its terminal, to type on and to ask for its settings; -1 without one.
+  int terminal() const { return terminal_; }
+
  private:
   void Launch(const std::function<int()>& body, const Start& start, std::vector<std::string> environment);
   void Pump(int timeoutMilliseconds);

@@ -1,0 +1,143 @@
+// Whole runs on a terminal of their own, in the terminal's ordinary mode
+// (echo, Ctrl-C as an interrupt): a Ctrl-C typed while the program waits for
+// a node's lock shows only the program's own lines, the next one and then
+// "^C" on a line of its own, and the terminal's settings are back as they
+// were however the run ends.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/kit/node_lock.h"
+#include "tests/kit/run_program.h"
+#include "tests/kit/temp_dir.h"
+#include "tools/bbsimage/bbs_image.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace bbsimage;
+
+const std::string kClear = "\x1b[H\x1b[2J";
+const std::string kWorking = "QUORVEX v3.1 is now working on your \"User.SL2\" file\r\n";
+
+struct EndCase {
+  const char* name;
+  bool nodeHoldsTheHeader;  // the run starts with a wait for the user file's header lock
+  std::string keys;         // typed during the wait
+  int signal;               // or sent then
+  const char* report;
+  int exitCode;
+  std::string shownFirst;  // what the terminal shows from the start; the whole of it unless shownIsStart
+  bool shownIsStart;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
+const EndCase kCases[] = {
+    {"CtrlCDuringALockWait", true, "\x03", 0, "REPORT.TXT", 255, kClear + kWorking + "^C\r\n", false},
+    {"TerminatedDuringALockWait", true, "", SIGTERM, "REPORT.TXT", -SIGTERM, "", false},
+    {"HungUpDuringALockWait", true, "", SIGHUP, "REPORT.TXT", -SIGHUP, "", false},
+    {"NormalEnd", false, "", 0, "REPORT.TXT", 0, kClear + kWorking + kClear, true},
+    {"RuntimeError", false, "", 0, "NOWHERE\\REPORT.TXT", 3, kClear + kWorking, false},
+};
+
+bool SameSettings(const struct termios& a, const struct termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Waits until the terminal's echo is as wanted; false after 10 seconds.
+bool AwaitEcho(int terminal, bool on, struct termios& settings) {
+  for (int i = 0; i < 1000; ++i) {
+    if (tcgetattr(terminal, &settings) == 0 && ((settings.c_lflag & ECHO) != 0) == on) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Waits until the process sleeps in a system call (clock_nanosleep or nanosleep), as
+// it does between its attempts at a lock; false after 10 seconds.
+bool AwaitSleep(pid_t pid) {
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long call = -1;
+    if (in >> call && (call == SYS_clock_nanosleep || call == SYS_nanosleep)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+class TerminalEnd : public testing::TestWithParam<EndCase> {};
+
+TEST_P(TerminalEnd, ShowsOnlyTheProgramsLinesAndPutsTheTerminalBack) {
+  const EndCase& c = GetParam();
+  kit::TempDir dir;
+  Bbs bbs;
+  bbs.config = {.nodeNumber = 1, .nodeCount = c.nodeHoldsTheHeader ? int16_t(2) : int16_t(1), .dataPath = "DATA\\"};
+  bbs.nodes = NodesBytes(3);
+  bbs.users = MakeUserFile({"Springfield, IL", "Denver,CO"}, Shape::Balanced);
+  WriteBbs(bbs, dir.path(), dir.path() + "/DATA");
+  std::unique_ptr<kit::NodeLock> node;
+  // The node holds the header until it lets go, well within the program's 23 seconds of attempts.
+  if (c.nodeHoldsTheHeader) node = std::make_unique<kit::NodeLock>(dir.path() + "/DATA/USER.SL2", 0, 12);
+
+  std::string program = QUORVEX_BINARY;
+  std::string argument = c.report;
+  kit::Child child(
+      [&] {
+        // The terminal as a shell leaves it for a command: echo on, Ctrl-C an interrupt.
+        int tty = open("/dev/tty", O_RDWR | O_CLOEXEC);
+        struct termios ordinary;
+        if (tty < 0 || tcgetattr(tty, &ordinary) != 0) return 126;
+        ordinary.c_lflag |= ISIG | ICANON | IEXTEN | ECHO | ECHOE | ECHOK | ECHOCTL;
+        if (tcsetattr(tty, TCSANOW, &ordinary) != 0) return 126;
+        char go;
+        while (read(STDIN_FILENO, &go, 1) > 0) {
+        }
+        char* argv[] = {program.data(), argument.data(), nullptr};
+        execve(program.c_str(), argv, environ);
+        return 127;
+      },
+      {.directory = dir.path(), .terminal = true, .timeoutSeconds = 60});
+  // Our own hold on the terminal, to ask for its settings once the run is over.
+  int terminal = dup(child.terminal());
+  struct termios before;
+  ASSERT_TRUE(AwaitEcho(terminal, true, before));
+  child.CloseInput();
+  if (c.nodeHoldsTheHeader) {
+    ASSERT_TRUE(AwaitSleep(child.pid())) << "it never waited for the node";
+    if (!c.keys.empty()) {
+      ASSERT_EQ(write(terminal, c.keys.data(), c.keys.size()), ssize_t(c.keys.size()));
+    }
+    if (c.signal != 0) kill(child.pid(), c.signal);
+    node->LetGo();
+  }
+  kit::ProgramRun run = child.Wait();
+
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err << run.out;
+  if (c.shownIsStart) {
+    EXPECT_EQ(run.terminal.substr(0, c.shownFirst.size()), c.shownFirst);
+  } else {
+    EXPECT_EQ(run.terminal, c.shownFirst);
+  }
+  struct termios after;
+  ASSERT_EQ(tcgetattr(terminal, &after), 0);
+  EXPECT_TRUE(SameSettings(after, before)) << "lflag " << std::hex << after.c_lflag << " was " << before.c_lflag;
+  close(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, TerminalEnd, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
