@@ -34,6 +34,7 @@ const std::string kWorking = "QUORVEX v3.1 is now working on your \"User.SL2\" f
 struct EndCase {
   const char* name;
   bool nodeHoldsTheHeader;  // the run starts with a wait for the user file's header lock
+  bool stoppedFirst;        // stopped and continued in the wait, as by Ctrl-Z and fg
   std::string keys;         // typed during the wait
   int signal;               // or sent then
   const char* report;
@@ -45,11 +46,12 @@ struct EndCase {
 void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
 const EndCase kCases[] = {
-    {"CtrlCDuringALockWait", true, "\x03", 0, "REPORT.TXT", 255, kClear + kWorking + "^C\r\n", false},
-    {"TerminatedDuringALockWait", true, "", SIGTERM, "REPORT.TXT", -SIGTERM, "", false},
-    {"HungUpDuringALockWait", true, "", SIGHUP, "REPORT.TXT", -SIGHUP, "", false},
-    {"NormalEnd", false, "", 0, "REPORT.TXT", 0, kClear + kWorking + kClear, true},
-    {"RuntimeError", false, "", 0, "NOWHERE\\REPORT.TXT", 3, kClear + kWorking, false},
+    {"CtrlCDuringALockWait", true, false, "\x03", 0, "REPORT.TXT", 255, kClear + kWorking + "^C\r\n", false},
+    {"CtrlCAfterAStopAndContinue", true, true, "\x03", 0, "REPORT.TXT", 255, kClear + kWorking + "^C\r\n", false},
+    {"TerminatedDuringALockWait", true, false, "", SIGTERM, "REPORT.TXT", -SIGTERM, "", false},
+    {"HungUpDuringALockWait", true, false, "", SIGHUP, "REPORT.TXT", -SIGHUP, "", false},
+    {"NormalEnd", false, false, "", 0, "REPORT.TXT", 0, kClear + kWorking + kClear, true},
+    {"RuntimeError", false, false, "", 0, "NOWHERE\\REPORT.TXT", 3, kClear + kWorking, false},
 };
 
 bool SameSettings(const struct termios& a, const struct termios& b) {
@@ -73,6 +75,19 @@ bool AwaitSleep(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
     long call = -1;
     if (in >> call && (call == SYS_clock_nanosleep || call == SYS_nanosleep)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Waits until the process is in the state ('T' stopped, ...); false after 10 seconds.
+bool AwaitState(pid_t pid, char state) {
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    size_t end = line.rfind(')');
+    if (end != std::string::npos && end + 2 < line.size() && line[end + 2] == state) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -117,6 +132,15 @@ TEST_P(TerminalEnd, ShowsOnlyTheProgramsLinesAndPutsTheTerminalBack) {
   child.CloseInput();
   if (c.nodeHoldsTheHeader) {
     ASSERT_TRUE(AwaitSleep(child.pid())) << "it never waited for the node";
+    if (c.stoppedFirst) {
+      // Stopped, a job-control shell puts its own settings back; continued, the program takes the terminal again.
+      kill(child.pid(), SIGSTOP);
+      ASSERT_TRUE(AwaitState(child.pid(), 'T'));
+      ASSERT_EQ(tcsetattr(terminal, TCSANOW, &before), 0);
+      kill(child.pid(), SIGCONT);
+      struct termios quiet;
+      ASSERT_TRUE(AwaitEcho(terminal, false, quiet)) << "the terminal echoes again";
+    }
     if (!c.keys.empty()) {
       ASSERT_EQ(write(terminal, c.keys.data(), c.keys.size()), ssize_t(c.keys.size()));
     }
