@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,43 @@ TEST_P(Region, EveryMatchStringLandsOnItsRegion) {
   std::vector<std::string> matches = {row.code, std::string(row.code) + "."};
   matches.insert(matches.end(), row.names.begin(), row.names.end());
   for (const std::string& match : matches) EXPECT_EQ(CountedAs(match), row.code) << "'" << match << "'";
+}
+
+std::map<std::string, std::string> RegionOfEveryMatchString() {
+  std::map<std::string, std::string> regionOf;
+  for (const Row& row : kTable) {
+    regionOf[row.code] = row.code;
+    regionOf[std::string(row.code) + "."] = row.code;
+    for (const std::string& name : row.names) regionOf[name] = row.code;
+  }
+  return regionOf;
+}
+
+// Each match string with one byte changed, dropped or added, and in lower
+// case, lands where exact matching puts it: on the region whose match string
+// it then is, if any, else UNKNOWN.
+TEST_P(Region, StringsNextToItsMatchStringsAreMatchedExactly) {
+  static const std::map<std::string, std::string> regionOf = RegionOfEveryMatchString();
+  const Row& row = GetParam();
+  std::vector<std::string> matches = {row.code, std::string(row.code) + "."};
+  matches.insert(matches.end(), row.names.begin(), row.names.end());
+  std::vector<std::string> nearby;
+  for (const std::string& match : matches) {
+    std::string lower = match;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    nearby.push_back(lower);
+    for (size_t at = 0; at <= match.size(); ++at) {
+      for (char byte : {'A', 'E', 'Z', '.', ' ', '\0', '\x81'}) {
+        nearby.push_back(std::string(match).insert(at, 1, byte));
+        if (at < match.size()) nearby.push_back(std::string(match).replace(at, 1, 1, byte));
+      }
+      if (at < match.size()) nearby.push_back(std::string(match).erase(at, 1));
+    }
+  }
+  for (const std::string& token : nearby) {
+    auto found = regionOf.find(token);
+    EXPECT_EQ(CountedAs(token), found == regionOf.end() ? "UNKNOWN" : found->second) << "'" << token << "'";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, Region, testing::ValuesIn(kTable),
