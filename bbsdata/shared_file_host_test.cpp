@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bbsdata/multitasker.h"
@@ -77,6 +78,8 @@ TEST_F(SharedFileContention, RecordReadWaitsUntilTheNodeLetsGo) {
   ASSERT_TRUE(OpenSharedFile(file));
   bbsimage::Bytes bytes = bbsimage::UserFileBytes(users);
   kit::NodeLock node(hostFile, kDataOffset + 256, 256, 1000);
+  // A read may miss a lock taken less than 1 ms before it; this one is older.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
   std::vector<uint8_t> record(256);
   Clock::time_point start = Clock::now();
   ReadSharedRecord(file, 2, record.data());

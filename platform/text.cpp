@@ -43,11 +43,9 @@ bool TextEquals(const Text& text, const char* zeroTerminated) {
   return i == text.length;
 }
 
-void CopyBytes(void* to, const void* from, size_t count) {
-  auto* d = static_cast<uint8_t*>(to);
-  auto* s = static_cast<const uint8_t*>(from);
-  while (count-- != 0) *d++ = *s++;
-}
+// Every backend's runtime has memcpy (the compiler calls it on its own too),
+// and the host's is far faster than a loop over bytes.
+void CopyBytes(void* to, const void* from, size_t count) { __builtin_memcpy(to, from, count); }
 
 void FillBytes(void* to, uint8_t value, size_t count) {
   auto* d = static_cast<uint8_t*>(to);

@@ -9,6 +9,7 @@
 #include "platform/services/files.h"
 #include "platform/host/dos_paths.h"
 #include "platform/host/errno_map.h"
+#include "platform/host/file_view.h"
 #include "platform/host/open_files.h"
 #include "platform/host/locks.h"
 
@@ -112,15 +113,8 @@ uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) 
   if (file == nullptr) return DosInvalidHandle;
   if (!file->CanRead()) return DosAccessDenied;
   uint16_t code = CheckTransferRange(*file, {file->position, uint64_t(file->position) + count});
+  if (code == 0) code = ReadThroughView(file->view, file->fd, file->position, static_cast<uint8_t*>(buffer), count, done);
   if (code != 0) return code;
-  auto* bytes = static_cast<uint8_t*>(buffer);
-  while (done < count) {
-    ssize_t got = pread(file->fd, bytes + done, count - done, off_t(file->position) + done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return DosErrorFromErrno(errno);
-    if (got == 0) break;  // the end of the file
-    done = uint16_t(done + got);
-  }
   file->position += done;
   return 0;
 }
@@ -162,11 +156,12 @@ uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& posit
   } else if (origin == SeekFromEnd) {
     struct stat info;
     if (fstat(file->fd, &info) != 0) return DosErrorFromErrno(errno);
-    base = uint32_t(info.st_size);
+    base = uint32_t(DosSize(info));
   } else if (origin != SeekFromStart) {
     return DosInvalidFunction;
   }
   file->position = base + uint32_t(offset);
   position = int32_t(file->position);
+  Foresee(file->view, file->position);
   return 0;
 }

@@ -1,6 +1,7 @@
 // What the Linux backend's files do beyond the service contract
-// (contract_test.cpp): read-only for root, case rules, a full disk and a
-// read-only file system.
+// (contract_test.cpp): read-only for root, case rules, a full disk, a
+// read-only file system, files that change under a mapped view, sizes past
+// 32 bits.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -8,8 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/binary_file.h"
 #include "platform/services/files.h"
@@ -111,6 +114,62 @@ TEST_F(DosFiles, AReadOnlyFileSystemIsAWriteProtectedDisk) {
   });
   if (run.exitCode == kCannotMount) GTEST_SKIP() << "no permission to mount a file system";
   EXPECT_EQ(run.exitCode, 0);
+}
+
+// Reads see the file as it is when they are made, as another process (a
+// node) changes it: a longer file at once, a shorter one within 1 ms, and a
+// read into pages that are gone never ends the program with SIGBUS.
+TEST_F(DosFiles, ReadsFollowAFileThatAnotherProcessMakesLongerOrShorter) {
+  std::string path = drive.Write("USER.SL2", std::string(65536, 'a'));
+  uint16_t handle = 0, done = 0;
+  ASSERT_EQ(DosOpen("USER.SL2", kReadWrite, handle), 0);
+  int32_t position = 0;
+  char bytes[256];
+  auto readAt = [&](int32_t at, uint16_t count) {
+    DosSeek(handle, at, SeekFromStart, position);
+    EXPECT_EQ(DosRead(handle, bytes, count, done), 0);
+    return std::string(bytes, done);
+  };
+  EXPECT_EQ(readAt(0, 4), "aaaa");
+
+  // Appended bytes are read at once.
+  ASSERT_EQ(truncate(path.c_str(), 65536 + 8192), 0);
+  EXPECT_EQ(readAt(65536 + 8000, 256), std::string(192, '\0'));
+  ASSERT_EQ(truncate(path.c_str(), 65536), 0);
+
+  // Pages cut away: a short read, whether or not the size was looked at since.
+  for (int round = 0; round < 20; ++round) {
+    ASSERT_EQ(truncate(path.c_str(), 65536), 0);
+    EXPECT_EQ(readAt(32768, 4), round == 0 ? "aaaa" : std::string(4, '\0'));
+    ASSERT_EQ(truncate(path.c_str(), 100), 0);
+    EXPECT_EQ(readAt(32768, 4), "");
+  }
+  // Cut within a page that is still mapped: short once the size has been looked at again.
+  ASSERT_EQ(truncate(path.c_str(), 65536), 0);
+  EXPECT_EQ(readAt(32768, 4), std::string(4, '\0'));
+  ASSERT_EQ(truncate(path.c_str(), 60), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(readAt(50, 20), "aaaaaaaaaa");
+  EXPECT_EQ(DosClose(handle), 0);
+}
+
+// DOS positions and sizes are 32 bits: a longer file is as long as they reach.
+TEST_F(DosFiles, AFileOf4GiBOrMoreIsTakenAs4GiBLessAByte) {
+  std::string path = drive.Write("BIG.SL2", "head");
+  ASSERT_EQ(truncate(path.c_str(), (off_t(5) << 30) + 7), 0);
+  uint16_t handle = 0, done = 0;
+  ASSERT_EQ(DosOpen("BIG.SL2", kReadWrite, handle), 0);
+  int32_t position = 0;
+  EXPECT_EQ(DosSeek(handle, 0, SeekFromEnd, position), 0);
+  EXPECT_EQ(uint32_t(position), 0xFFFFFFFFu);
+  char bytes[512];
+  EXPECT_EQ(DosSeek(handle, -256, SeekFromStart, position), 0);
+  EXPECT_EQ(DosRead(handle, bytes, sizeof bytes, done), 0);
+  EXPECT_EQ(done, 255);
+  EXPECT_EQ(DosSeek(handle, 0, SeekFromStart, position), 0);
+  EXPECT_EQ(DosRead(handle, bytes, 4, done), 0);
+  EXPECT_EQ(std::string(bytes, done), "head");
+  EXPECT_EQ(DosClose(handle), 0);
 }
 
 }  // namespace

@@ -6,11 +6,34 @@
 
 #include "platform/services/locks.h"
 #include "platform/host/errno_map.h"
+#include "platform/host/fresh_answers.h"
+
+// Reads and writes check other holders' locks without a system call each,
+// with this guarantee: a read is done only if, at an instant at most 1 ms
+// earlier, no other process held a lock on the file, or none on the bytes it
+// reads. Writes are checked the same way.
+//
+// One query covers the whole file. While it finds no lock held through
+// another open file description, its answer stands for the transfers that
+// follow, for at most 1 ms of the monotonic clock or 4096 transfers,
+// whichever comes first (fresh_answers.h). As soon as a query finds such a
+// lock, every transfer asks about its own bytes, as SHARE checks each one
+// on DOS, until a whole-file query is clean again. The per-read query this
+// replaces was itself only a look at an instant just before the read. A
+// query that fails counts as a lock (a kernel without these locks, which
+// answers EINVAL, has none to hold): the transfer is refused, and the caller
+// waits and tries again as it does for a node's lock.
 
 namespace {
 
 // As many as SHARE keeps by default.
 constexpr size_t kMaxLocks = 20;
+
+// Locks held through every handle of this process; while there are none, no
+// transfer need look through the handles' tables.
+size_t locksHeld = 0;
+
+enum class Query { Free, Locked, Failed };
 
 struct flock Request(short type, const ByteRange& range) {
   struct flock request = {};
@@ -29,15 +52,14 @@ int Fcntl(int fd, int command, struct flock& request) {
   return result;
 }
 
-// Another open file description, of this or any process, holds a lock in
-// range. A query the kernel fails counts as a lock, so that nothing is read
-// or written over a node's lock unseen (the caller waits and tries again);
-// a kernel without these locks (EINVAL) has none to hold.
-bool LockedElsewhere(const OpenFile& file, const ByteRange& range) {
+// Whether another open file description, of this or any process, holds a
+// lock in range; a range ending at 0 reaches to the end of any file. A kernel
+// without these locks (EINVAL) has none to hold.
+Query AskKernel(const OpenFile& file, const ByteRange& range) {
   // A write-lock probe meets read and write locks alike: a DOS lock excludes everyone.
   struct flock probe = Request(F_WRLCK, range);
-  if (Fcntl(file.fd, F_OFD_GETLK, probe) != 0) return errno != EINVAL;
-  return probe.l_type != F_UNLCK;
+  if (Fcntl(file.fd, F_OFD_GETLK, probe) != 0) return errno == EINVAL ? Query::Free : Query::Failed;
+  return probe.l_type == F_UNLCK ? Query::Free : Query::Locked;
 }
 
 bool LockedInThisProcess(const OpenFile& file, const ByteRange& range, bool includingOwn) {
@@ -50,16 +72,11 @@ bool LockedInThisProcess(const OpenFile& file, const ByteRange& range, bool incl
   return false;
 }
 
-size_t LocksHeld() {
-  size_t count = 0;
-  for (const auto& [handle, file] : OpenFiles()) count += file.locks.size();
-  return count;
-}
-
 uint16_t Lock(OpenFile& file, const ByteRange& range) {
   if (LockedInThisProcess(file, range, true)) return DosLockViolation;
-  if (LocksHeld() >= kMaxLocks) return DosSharingBufferOverflow;
-  if (LockedElsewhere(file, range)) return DosLockViolation;
+  if (locksHeld >= kMaxLocks) return DosSharingBufferOverflow;
+  // A failed query leaves the answer to the lock request itself.
+  if (AskKernel(file, range) == Query::Locked) return DosLockViolation;
   // The kernel takes a write lock only through a descriptor open for writing.
   bool writable = file.CanWrite() && !file.writeProtected;
   struct flock request = Request(writable ? F_WRLCK : F_RDLCK, range);
@@ -70,6 +87,7 @@ uint16_t Lock(OpenFile& file, const ByteRange& range) {
     return DosErrorFromErrno(errno);
   }
   file.locks.push_back(range);
+  ++locksHeld;
   return 0;
 }
 
@@ -80,6 +98,7 @@ uint16_t Unlock(OpenFile& file, const ByteRange& range) {
       struct flock request = Request(F_UNLCK, range);
       Fcntl(file.fd, F_OFD_SETLK, request);
       file.locks.erase(held);
+      --locksHeld;
       return 0;
     }
   }
@@ -88,10 +107,20 @@ uint16_t Unlock(OpenFile& file, const ByteRange& range) {
 
 }  // namespace
 
-uint16_t CheckTransferRange(const OpenFile& file, const ByteRange& range) {
+uint16_t CheckTransferRange(OpenFile& file, const ByteRange& range) {
   if (range.start == range.end) return 0;
-  if (LockedInThisProcess(file, range, false) || LockedElsewhere(file, range)) return DosAccessDenied;
-  return 0;
+  if (locksHeld != 0 && LockedInThisProcess(file, range, false)) return DosAccessDenied;
+  if (!AnswerStands(file.lockAnswer)) {
+    TakeAnswer(file.lockAnswer);
+    Query whole = AskKernel(file, ByteRange{0, 0});
+    if (whole == Query::Failed) {
+      file.lockAnswer.readsLeft = 0;
+      return DosAccessDenied;
+    }
+    file.lockedElsewhere = whole == Query::Locked;
+  }
+  if (!file.lockedElsewhere) return 0;
+  return AskKernel(file, range) == Query::Free ? 0 : DosAccessDenied;
 }
 
 void ReleaseLocks(OpenFile& file) {
@@ -99,6 +128,7 @@ void ReleaseLocks(OpenFile& file) {
     struct flock request = Request(F_UNLCK, held);
     Fcntl(file.fd, F_OFD_SETLK, request);
   }
+  locksHeld -= file.locks.size();
   file.locks.clear();
 }
 

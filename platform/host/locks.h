@@ -9,8 +9,10 @@
 #include "platform/host/open_files.h"
 
 // 0 when a transfer through file may touch bytes range: no other handle of
-// this process and no other process has locked any of them; otherwise 5, as
-// DOS answers a read or write into another holder's region.
-uint16_t CheckTransferRange(const OpenFile& file, const ByteRange& range);
+// this process has locked any of them, and no other process had, at an
+// instant at most 1 ms earlier (see locks.cpp); otherwise 5, as DOS answers
+// a read or write into another holder's region. 5 also when the kernel
+// cannot be asked.
+uint16_t CheckTransferRange(OpenFile& file, const ByteRange& range);
 // Drops every lock the handle holds, here and in the kernel.
 void ReleaseLocks(OpenFile& file);

@@ -10,7 +10,10 @@
 
 namespace {
 std::map<uint16_t, OpenFile> files;
-}
+// The handle last found: every transfer looks its handle up, and most look up the same one.
+uint16_t lastHandle;
+OpenFile* lastFound;
+}  // namespace
 
 uint16_t AddOpenFile(int fd, uint8_t access, bool writeProtected, uint16_t& handle) {
   struct stat info;
@@ -25,15 +28,32 @@ uint16_t AddOpenFile(int fd, uint8_t access, bool writeProtected, uint16_t& hand
     return DosTooManyOpenFiles;
   }
   handle = uint16_t(fd);
-  files[handle] = OpenFile{fd, access, writeProtected, info.st_dev, info.st_ino, 0, {}};
+  OpenFile& file = files[handle];
+  file = OpenFile{};
+  file.fd = fd;
+  file.access = access;
+  file.writeProtected = writeProtected;
+  file.device = info.st_dev;
+  file.inode = info.st_ino;
+  file.view = NewView(info, file.CanRead());
   return 0;
 }
 
 OpenFile* FindOpenFile(uint16_t handle) {
+  if (lastFound != nullptr && lastHandle == handle) return lastFound;
   auto found = files.find(handle);
-  return found == files.end() ? nullptr : &found->second;
+  if (found == files.end()) return nullptr;
+  lastHandle = handle;
+  lastFound = &found->second;
+  return lastFound;
 }
 
-void RemoveOpenFile(uint16_t handle) { files.erase(handle); }
+void RemoveOpenFile(uint16_t handle) {
+  auto found = files.find(handle);
+  if (found == files.end()) return;
+  if (lastFound == &found->second) lastFound = nullptr;
+  CloseView(found->second.view);
+  files.erase(found);
+}
 
 const std::map<uint16_t, OpenFile>& OpenFiles() { return files; }

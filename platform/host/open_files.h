@@ -8,6 +8,9 @@
 #include <map>
 #include <vector>
 
+#include "platform/host/file_view.h"
+#include "platform/host/fresh_answers.h"
+
 // Bytes [start, end) of a file; DOS regions can reach past 4 GB.
 struct ByteRange {
   uint64_t start;
@@ -23,6 +26,9 @@ struct OpenFile {
   ino_t inode;
   uint32_t position;    // the DOS file pointer
   std::vector<ByteRange> locks;
+  FileView view;           // how reads reach the file's bytes
+  FreshAnswer lockAnswer;  // how long the last look at other holders' locks stands
+  bool lockedElsewhere;    // what that look found: a lock on the file held through another description
 
   bool CanRead() const { return access != 1; }
   bool CanWrite() const { return access != 0; }
@@ -34,5 +40,6 @@ struct OpenFile {
 uint16_t AddOpenFile(int fd, uint8_t access, bool writeProtected, uint16_t& handle);
 // nullptr for a handle the program does not hold.
 OpenFile* FindOpenFile(uint16_t handle);
+// The handle goes, with its view of the file; the descriptor stays open.
 void RemoveOpenFile(uint16_t handle);
 const std::map<uint16_t, OpenFile>& OpenFiles();

@@ -1,0 +1,148 @@
+#include "platform/host/file_view.h"
+
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/host/errno_map.h"
+
+// A file that another process cuts shorter while it is mapped raises SIGBUS
+// on any read of its pages past the new end. The size is looked at before a
+// copy (see ReadThroughView), but the cut can come between that look and the
+// copy. So the copy alone runs under a SIGBUS handler that jumps back out of
+// it; the read is then made again with pread, which answers as the file now
+// is: short, or an error. The handler takes only faults inside the source of
+// the copy in progress; any other SIGBUS goes to the action that was there
+// before. It runs with SIGBUS left unblocked (SA_NODEFER), so the jump needs
+// no signal mask restored and a copy costs no system call.
+
+namespace {
+
+const uint8_t* volatile guardFrom;
+const uint8_t* volatile guardTo;
+sigjmp_buf* volatile guardJump;
+struct sigaction previousBusAction;
+
+void OnBusError(int, siginfo_t* info, void*) {
+  auto* at = static_cast<const uint8_t*>(info->si_addr);
+  sigjmp_buf* jump = guardJump;
+  if (jump != nullptr && at >= guardFrom && at < guardTo) siglongjmp(*jump, 1);
+  // Not ours. A fault repeats under the earlier action; a sent signal is sent again.
+  sigaction(SIGBUS, &previousBusAction, nullptr);
+  if (info->si_code <= 0) raise(SIGBUS);
+}
+
+bool GuardCopies() {
+  static bool installed = false;
+  if (installed) return true;
+  struct sigaction action = {};
+  action.sa_sigaction = OnBusError;
+  action.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  installed = sigaction(SIGBUS, &action, &previousBusAction) == 0;
+  return installed;
+}
+
+// False when the file turned out shorter than the bytes copied.
+bool CopyOut(const FileView& view, uint64_t position, uint8_t* to, size_t count) {
+  sigjmp_buf jump;
+  if (sigsetjmp(jump, 0) != 0) {
+    guardJump = nullptr;
+    return false;
+  }
+  guardFrom = view.base + position;
+  guardTo = view.base + position + count;
+  guardJump = &jump;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  memcpy(to, view.base + position, count);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  guardJump = nullptr;
+  return true;
+}
+
+void GiveUpMapping(FileView& view) {
+  CloseView(view);
+  view.mappable = false;
+}
+
+// Maps the file anew, or moves the mapping on to the file's longer size.
+void Cover(FileView& view, int fd, uint64_t length) {
+  void* at = MAP_FAILED;
+  if (GuardCopies()) {
+    at = view.base == nullptr ? mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0)
+                              : mremap(const_cast<uint8_t*>(view.base), view.mapped, length, MREMAP_MAYMOVE);
+  }
+  // A failed mremap leaves the old mapping, which goes with the rest.
+  if (at == MAP_FAILED) {
+    GiveUpMapping(view);
+    return;
+  }
+  view.base = static_cast<const uint8_t*>(at);
+  view.mapped = length;
+}
+
+// One fstat: the size as it is now. The mapping grows with the file.
+uint16_t LookAtSize(FileView& view, int fd) {
+  TakeAnswer(view.sizeAnswer);
+  struct stat info;
+  if (fstat(fd, &info) != 0) return DosErrorFromErrno(errno);
+  view.knownSize = DosSize(info);
+  if (view.knownSize > view.mapped) Cover(view, fd, view.knownSize);
+  return 0;
+}
+
+uint16_t ReadDirect(int fd, uint64_t position, uint8_t* to, uint64_t count, uint16_t& done) {
+  while (done < count) {
+    ssize_t got = pread(fd, to + done, count - done, off_t(position) + done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return DosErrorFromErrno(errno);
+    if (got == 0) break;  // the end of the file
+    done = uint16_t(done + got);
+  }
+  return 0;
+}
+
+}  // namespace
+
+FileView NewView(const struct stat& info, bool readable) {
+  FileView view = {};
+  view.mappable = readable && S_ISREG(info.st_mode);
+  return view;
+}
+
+void CloseView(FileView& view) {
+  if (view.base != nullptr) munmap(const_cast<uint8_t*>(view.base), view.mapped);
+  view.base = nullptr;
+  view.mapped = 0;
+}
+
+uint64_t DosSize(const struct stat& info) { return std::min(uint64_t(info.st_size), kDosSizeLimit); }
+
+uint16_t ReadThroughView(FileView& view, int fd, uint64_t position, uint8_t* to, uint16_t count, uint16_t& done) {
+  done = 0;
+  uint64_t end = std::min(position + count, kDosSizeLimit);
+  if (end <= position) return 0;
+  if (!view.mappable) return ReadDirect(fd, position, to, end - position, done);
+  // A read past the known size looks again, so that records a node appends
+  // are seen; and the size is looked at again when its answer runs out, so
+  // that a file cut shorter is seen even where no page of it went.
+  if (end > view.knownSize || !AnswerStands(view.sizeAnswer)) {
+    uint16_t code = LookAtSize(view, fd);
+    if (code != 0) return code;
+    if (!view.mappable) return ReadDirect(fd, position, to, end - position, done);
+  }
+  uint64_t stop = std::min(end, view.knownSize);
+  if (stop <= position) return 0;
+  if (!CopyOut(view, position, to, stop - position)) {
+    view.sizeAnswer.readsLeft = 0;
+    return ReadDirect(fd, position, to, end - position, done);
+  }
+  done = uint16_t(stop - position);
+  return 0;
+}
