@@ -69,9 +69,11 @@ void ReadUserRecord(UserRecord& record, int32_t number) { ReadSharedRecord(userF
 int32_t UserRecordCount() {
   int32_t size = 0;
   FailOnError(FileSize(userFile.fileRec, size), SiteUserFileSize);
-  if (size <= userFile.dataOffset) return 0;
-  // Unsigned: the difference of two signed 32-bit numbers always fits in 32 bits.
-  return int32_t((uint32_t(size) - uint32_t(userFile.dataOffset)) / kUserRecordSize);
+  // Sizes and positions are unsigned 32-bit numbers: a file of 2 GB or more
+  // has a size that reads as negative when signed.
+  uint32_t bytes = uint32_t(size);
+  uint32_t start = uint32_t(userFile.dataOffset);
+  return bytes <= start ? 0 : int32_t((bytes - start) / kUserRecordSize);
 }
 
 void CloseUserFile() {

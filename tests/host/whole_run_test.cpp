@@ -33,6 +33,7 @@ struct Layout {
   bool writeUsers = true;
   std::map<std::string, Bytes> extraFiles;
   std::vector<std::string> readOnly;
+  uint64_t userFileLength = 0;  // when set, USER.SL2 is made this long, the rest a hole
   kit::Environment environment;
   std::vector<std::string> arguments{"REPORT.TXT"};
 };
@@ -223,6 +224,9 @@ std::vector<Scenario> Scenarios() {
               s.arguments = {};
             }),
       Fails("LinkOnePastTheLastRecord", 2, "READ Error 100 on file DATA\\USER.SL2", LinkPastTheEnd),
+      // Sizes of 2 GB and more are unsigned, and sizes past 32 bits are taken as 4 GB less a byte.
+      Ok("UserFileOf3GiB", [](Layout& s) { s.userFileLength = uint64_t(3) << 30; }),
+      Ok("UserFileJustPast4GiB", [](Layout& s) { s.userFileLength = (uint64_t(1) << 32) + 100; }),
       Fails("CycleInTheTree", 2, "Damaged tree: record 1 reached twice on file DATA\\USER.SL2",
             [](Layout& s) { s.bbs.users.Record(s.bbs.users.root).left = s.bbs.users.root; }),
   };
@@ -246,6 +250,11 @@ TEST_P(WholeRunTest, Runs) {
   std::map<std::string, Bytes> written = unchanged;
   if (setup.writeNodes) written[setup.dataAt + "NODES.SL2"] = setup.bbs.nodes;
   for (const auto& [path, bytes] : written) dir.Write(path, bytes);
+  std::string users = setup.dataAt + "USER.SL2";
+  if (setup.userFileLength != 0) {
+    fs::resize_file(fs::path(dir.path()) / users, setup.userFileLength);
+    unchanged.erase(users);  // too long to read back whole
+  }
   for (const std::string& path : setup.readOnly) {
     fs::permissions(fs::path(dir.path()) / path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
@@ -265,6 +274,9 @@ TEST_P(WholeRunTest, Runs) {
     }
   }
   for (const auto& [path, bytes] : expected.files) EXPECT_EQ(dir.Read(path), bytes) << path;
+  if (setup.userFileLength != 0) {
+    EXPECT_EQ(fs::file_size(fs::path(dir.path()) / users), setup.userFileLength);
+  }
   if (expected.files.empty() && setup.writeNodes && expected.exitCode != 0) {
     EXPECT_EQ(dir.Read(setup.dataAt + "NODES.SL2"), setup.bbs.nodes) << "NODES.SL2 changed";
   }
