@@ -1,4 +1,4 @@
-# GoogleTest and Google Benchmark, needed only when the tests are built. A
+# GoogleTest, needed only when the tests are built. A
 # packager's build (-DBUILD_TESTING=OFF) makes the program, the tools and
 # QUORVEX.COM without them.
 if(NOT BUILD_TESTING)
@@ -8,11 +8,6 @@ endif()
 find_package(GTest QUIET)
 if(NOT GTest_FOUND)
   message(FATAL_ERROR "GoogleTest is missing: apt-get install -y libgtest-dev "
-                      "(or configure with -DBUILD_TESTING=OFF to build without the tests)")
-endif()
-find_package(benchmark QUIET)
-if(NOT benchmark_FOUND)
-  message(FATAL_ERROR "Google Benchmark is missing: apt-get install -y libbenchmark-dev "
                       "(or configure with -DBUILD_TESTING=OFF to build without the tests)")
 endif()
 include(GoogleTest)

@@ -3,7 +3,7 @@
 set -eu
 
 # Building: the compilers (clang for the second build), libpng for the bulletin's picture.
-build="cmake g++ g++-multilib clang lld libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev"
+build="cmake g++ g++-multilib clang lld libpng-dev zlib1g-dev libgtest-dev"
 # Testing: DOSBox for the DOS suite; the font, browser and validator for the
 # bulletin's picture and page; the manual pages' linters; the Debian package's
 # tools; systemd to check the example units.

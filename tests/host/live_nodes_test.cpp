@@ -1,0 +1,136 @@
+// Whole runs of the quorvex binary beside a BBS node (node_lock_holder) that
+// holds DOS region locks on USER.SL2: the program waits them out as DOS
+// would, also for a lock taken while its walk runs, and ends with the
+// shared-file error line when a lock outlasts its attempts.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/kit/node_lock.h"
+#include "tests/kit/run_program.h"
+#include "tests/kit/temp_dir.h"
+#include "tools/bbsimage/bbs_image.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace bbsimage;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A multinode BBS in one directory, and the bulletin of a run that no node disturbs.
+class LiveNodes : public testing::Test {
+ protected:
+  void Make(int users, Shape shape, uint8_t waitMethod = 2) {
+    std::vector<std::string> locations;
+    const char* kSome[] = {"AUSTIN, TX", "TORONTO, ON", "Denver,CO", "Springfield, IL", "Chicago"};
+    for (int i = 0; i < users; ++i) locations.push_back(kSome[i % 5]);
+    bbs.config = {.nodeNumber = 1, .nodeCount = 2, .dataPath = "", .waitMethod = waitMethod};
+    bbs.nodes = NodesBytes(3);
+    bbs.users = MakeUserFile(locations, shape);
+    WriteBbs(bbs, dir.path(), dir.path());
+    userFile = dir.path() + "/USER.SL2";
+    kit::ProgramRun run = Run();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    undisturbed = FileText(dir.path() + "/REPORT.TXT");
+  }
+  kit::ProgramRun Run() { return kit::RunProgram(QUORVEX_BINARY, {"REPORT.TXT"}, dir.path()); }
+  uint32_t RecordAt(int32_t n) const { return bbs.users.dataOffset + uint32_t(n - 1) * kUserRecordSize; }
+  void ExpectTheUndisturbedBulletin() { EXPECT_EQ(FileText(dir.path() + "/REPORT.TXT"), undisturbed); }
+
+  kit::TempDir dir;
+  Bbs bbs;
+  std::string userFile;
+  std::string undisturbed;
+};
+
+TEST_F(LiveNodes, ARecordLockHeldWhenTheWalkStartsIsWaitedOut) {
+  Make(100, Shape::Random);
+  kit::NodeLock node(userFile, RecordAt(50), kUserRecordSize, 1000);
+  Clock::time_point start = Clock::now();
+  kit::ProgramRun run = Run();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_GE(SecondsSince(start), 1.0 + 1.0);  // the lock, and the pause after the working line
+  ExpectTheUndisturbedBulletin();
+}
+
+TEST_F(LiveNodes, AHeaderLockIsWaitedOut) {
+  Make(100, Shape::Balanced);
+  kit::NodeLock node(userFile, 0, 12, 1000);
+  Clock::time_point start = Clock::now();
+  kit::ProgramRun run = Run();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_GE(SecondsSince(start), 1.0 + 1.0);
+  ExpectTheUndisturbedBulletin();
+}
+
+// Without a wait method the 121 attempts follow one another at once.
+TEST_F(LiveNodes, ARecordLockPastTheAttemptsEndsTheRunWithTheReadErrorLine) {
+  Make(100, Shape::Balanced, 3);
+  kit::NodeLock node(userFile, RecordAt(70), kUserRecordSize);
+  kit::ProgramRun run = Run();
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("READ Error 5 on file USER.SL2\n"), std::string::npos) << run.err;
+}
+
+// Where the stopped program is: its system call, or -1 in its own code.
+std::string SystemCall(pid_t pid) {
+  std::string call;
+  std::ifstream(std::string("/proc/") + std::to_string(pid) + "/syscall") >> call;
+  return call;
+}
+
+bool Maps(pid_t pid, const std::string& name) {
+  return FileText("/proc/" + std::to_string(pid) + "/maps").find(name) != std::string::npos;
+}
+
+// The program is stopped once it has mapped USER.SL2 (at its first read,
+// the header's), and so after a whole-file look at the locks that found
+// none; a node then locks every record for 1.5 s, and the program goes on.
+// A stop that comes only after the walk (on a loaded machine) is tried again.
+TEST_F(LiveNodes, ARecordLockTakenWhileTheWalkRunsIsWaitedOut) {
+  Make(200000, Shape::Random);
+  bool duringTheWalk = false;
+  for (int attempt = 0; attempt < 5 && !duringTheWalk; ++attempt) {
+    unlink((dir.path() + "/REPORT.TXT").c_str());
+    kit::Child program(QUORVEX_BINARY, {"REPORT.TXT"}, {.directory = dir.path()});
+    Clock::time_point start = Clock::now();
+    while (!Maps(program.pid(), "USER.SL2") && SecondsSince(start) < 10) {
+    }
+    ASSERT_EQ(kill(program.pid(), SIGSTOP), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // until it has stopped
+    std::string call = SystemCall(program.pid());
+    // 35 and 230 are the sleeps of the pause, after the walk.
+    duringTheWalk = call != "35" && call != "230" && access((dir.path() + "/REPORT.TXT").c_str(), F_OK) != 0;
+    Clock::time_point locked = Clock::now();
+    {
+      kit::NodeLock node(userFile, RecordAt(1), uint32_t(bbs.users.records.size()) * kUserRecordSize,
+                         duringTheWalk ? 1500 : 1);
+      ASSERT_TRUE(node.locked());
+      ASSERT_EQ(kill(program.pid(), SIGCONT), 0);
+    }
+    kit::ProgramRun run = program.Wait();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ExpectTheUndisturbedBulletin();
+    if (duringTheWalk) {
+      EXPECT_GE(SecondsSince(locked), 1.5 + 1.0);
+    }
+  }
+  EXPECT_TRUE(duringTheWalk) << "the program was never stopped before the end of its walk";
+}
+
+}  // namespace
