@@ -1,5 +1,7 @@
 #include "tests/kit/io_shim.h"
 
+#include <stdlib.h>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -23,6 +25,9 @@ void IoShim::Sleepless() { settings_.push_back({"QUORVEX_SHIM_SLEEPLESS", "1"});
 Environment IoShim::environment() const {
   Environment all = settings_;
   all.push_back({"LD_PRELOAD", QUORVEX_IO_SHIM});
+  // A sanitized build wants its runtime first; the shim before it still sees every call.
+  const char* asan = getenv("ASAN_OPTIONS");
+  all.push_back({"ASAN_OPTIONS", std::string(asan == nullptr ? "" : asan) + ":verify_asan_link_order=0"});
   all.push_back({"QUORVEX_SHIM_REPORT", dir_.path() + "/report"});
   return all;
 }
