@@ -17,7 +17,6 @@ constexpr uint16_t kTickCount = 0x6C;
 constexpr uint16_t kLastRow = 0x84;  // rows - 1; 0 on BIOSes that predate it
 constexpr uint8_t kMonochromeMode = 7;
 constexpr uint8_t kPlainAttribute = 0x07;
-constexpr uint16_t kMillisecondsPerTick = 55;
 
 uint8_t videoMode;
 uint8_t page;
@@ -25,8 +24,6 @@ uint8_t columns;
 uint8_t lastRow;
 uint8_t attribute;
 uint8_t breakCheckingAtStart;
-uint32_t loopsPerMillisecond;
-const uint8_t kSteadyByte = 0;
 
 bool Video(Registers& r) { return Interrupt<0x10>(r); }
 
@@ -41,21 +38,12 @@ void ScrollUp(uint8_t lines) {
   Video(r);
 }
 
-// Counts count down while the byte at segment:offset stays value; returns
-// what is left. The delay and its calibration run this same loop.
-uint32_t SpinWhileUnchanged(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count) {
-  asm volatile("movw %w[segment], %%fs\n"
-               "1:\tsubl $1, %[count]\n\tjc 2f\n\tcmpb %%fs:(%w[offset]), %[value]\n\tje 1b\n2:"
-               : [count] "+r"(count)
+// Returns once the byte at segment:offset differs from value.
+void SpinWhileUnchanged(uint16_t segment, uint16_t offset, uint8_t value) {
+  asm volatile("movw %w[segment], %%fs\n1:\tcmpb %%fs:(%w[offset]), %[value]\n\tje 1b"
+               :
                : [segment] "r"(segment), [offset] "b"(offset), [value] "q"(value)
                : "cc", "memory");
-  return count;
-}
-
-void CalibrateDelay() {
-  SpinWhileUnchanged(kBiosData, kTickCount, FarByte(kBiosData, kTickCount), ~0u);
-  uint32_t left = SpinWhileUnchanged(kBiosData, kTickCount, FarByte(kBiosData, kTickCount), ~0u);
-  loopsPerMillisecond = (~0u - left) / kMillisecondsPerTick;
 }
 
 void SetBreakChecking(uint8_t on) {
@@ -78,8 +66,6 @@ void ScreenStartup() {
   Video(under);
   attribute = uint8_t(under.ax >> 8);
   if (attribute == 0) attribute = kPlainAttribute;
-
-  CalibrateDelay();
 
   Registers check{0x3300, 0, 0, 0, 0, 0};
   Dos(check);
@@ -124,11 +110,14 @@ uint16_t ScreenClear() {
   return 0;
 }
 
+// Timed by the BIOS tick, which follows real time whatever the processor's
+// speed (an emulator's may change as it runs): as many changes of the count
+// as the milliseconds make ticks, 18.2 a second, rounded up. The first one
+// ends a tick already under way, so the pause lasts up to a tick less; one
+// second is 18 to 19 ticks. Only the low byte is watched: any change is a tick.
 void ScreenDelay(uint16_t milliseconds) {
-  while (milliseconds-- != 0) {
-    SpinWhileUnchanged(OwnSegment(), uint16_t(reinterpret_cast<uintptr_t>(&kSteadyByte)), kSteadyByte,
-                       loopsPerMillisecond);
-  }
+  uint32_t ticks = (uint32_t(milliseconds) * 182 + 9999) / 10000;
+  for (; ticks != 0; --ticks) SpinWhileUnchanged(kBiosData, kTickCount, FarByte(kBiosData, kTickCount));
 }
 
 void ScreenNormalCursor() {

@@ -9,6 +9,7 @@
 //   FONT8    the normal cursor in the 50-line mode of the 8-by-8 font
 //   CURSOR   the normal cursor in the video mode DOSBox starts in
 //   TICKS    the BIOS tick count, for timing what runs between two of these
+//   PAUSE    the ticks that each of three one-second pauses lasts, right after start-up
 #include "platform/services/clocks.h"
 #include "platform/services/files.h"
 #include "platform/services/process.h"
@@ -159,6 +160,19 @@ void Font8() {
   NormalCursorFromOddShape();
 }
 
+// Right after start-up, where an emulator has not yet reached its full speed.
+void Pause() {
+  PlatformStartup();
+  ConsoleStartup();
+  static const char* const kNames[] = {"pause1", "pause2", "pause3"};
+  for (const char* name : kNames) {
+    uint32_t start = BiosTickCounter();
+    ScreenDelay(1000);
+    PutNumber(name, int32_t(BiosTickCounter() - start));
+  }
+  Halt(0);
+}
+
 }  // namespace
 
 void ProgramMain() {
@@ -171,6 +185,7 @@ void ProgramMain() {
   if (TextEquals(step, "CRITICAL")) Critical();
   if (TextEquals(step, "FONT8")) Font8();
   if (TextEquals(step, "CURSOR")) NormalCursorFromOddShape();
+  if (TextEquals(step, "PAUSE")) Pause();
   if (TextEquals(step, "TICKS")) PutNumber("ticks", int32_t(BiosTickCounter()));
   DosExit(0);
 }

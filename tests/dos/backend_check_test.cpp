@@ -96,4 +96,21 @@ TEST_P(NormalCursor, FollowsTheVideoMode) {
 
 INSTANTIATE_TEST_SUITE_P(Cards, NormalCursor, testing::ValuesIn(kCards), kit::CaseName());
 
+// The BIOS tick follows real time whatever speed DOSBox runs at, and at
+// cycles=max it speeds up after start: a pause timed by the processor's
+// speed comes out short there.
+TEST(DosBackend, OneSecondPauseLastsEighteenOrNineteenTicks) {
+  kit::TempDir driveC;
+  kit::TempDir dir;
+  fs::copy_file(QUORVEX_BCHECK, fs::path(dir.path()) / "BCHECK.COM");
+  dosbox::Session session{driveC.path(), dir.path(), {"D:\\BCHECK PAUSE > D:\\PAUSE.TXT"}};
+  ASSERT_TRUE(dosbox::Run(session));
+  auto pauses = Values(dir, "PAUSE.TXT");
+  ASSERT_EQ(pauses.size(), 3u);
+  for (const auto& [name, ticks] : pauses) {
+    EXPECT_GE(std::stoi(ticks), 18) << name;
+    EXPECT_LE(std::stoi(ticks), 19) << name;
+  }
+}
+
 }  // namespace
