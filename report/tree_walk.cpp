@@ -13,8 +13,12 @@
 namespace {
 
 // The stack grows in chunks that are never copied. Words 0 and 1 of a chunk
-// hold the chunk below it; the rest hold record numbers.
-constexpr uint32_t kChunkWords = 4096;
+// hold the chunk below it; the rest hold record numbers. The first chunk is
+// small, since most trees are shallow and DOS may have little memory beside
+// the program; each next one is twice the size of the one below, up to
+// blocks of 16 KB, which fragmented memory can still supply.
+constexpr uint32_t kFirstChunkWords = 64;
+constexpr uint32_t kLargestChunkWords = 4096;
 constexpr uint32_t kLinkWords = 2;
 
 UserRecord walkRecord;  // every read of the walk goes here
@@ -22,7 +26,8 @@ UserRecord walkRecord;  // every read of the walk goes here
 // Records whose left subtree is being walked; each is read again afterwards.
 struct RecordStack {
   WordStore top;
-  WordStore spare;  // the chunk last emptied, kept so a walk along a chunk's edge does not churn
+  WordStore spare;  // the chunk last emptied, of the size the next one takes, kept so a walk
+                    // along a chunk's edge does not churn
   uint32_t used;    // words of top in use, its link included
   uint32_t depth;
 };
@@ -47,7 +52,11 @@ void Push(int32_t record) {
   if (s.top.block == 0 || s.used == s.top.words) {
     WordStore chunk = s.spare;
     s.spare = WordStore{0, 0};
-    if (chunk.block == 0 && !WordStoreCreate(chunk, kChunkWords)) RuntimeError(ErrOutOfMemory, SiteWalkStack);
+    if (chunk.block == 0) {
+      uint32_t words = s.top.block == 0 ? kFirstChunkWords : s.top.words * 2;
+      if (words > kLargestChunkWords) words = kLargestChunkWords;
+      if (!WordStoreCreate(chunk, words)) RuntimeError(ErrOutOfMemory, SiteWalkStack);
+    }
     WordStorePut(chunk, 0, s.top.block);
     WordStorePut(chunk, 1, s.top.words);
     s.top = chunk;

@@ -161,6 +161,81 @@ TEST_F(GrowingFileTest, LinkOnePastTheEndThatNothingFillsIsAReadError) {
   EXPECT_EQ(machine().HeapBlocks(), 0);
 }
 
+// The reads of the recursive form: the record, its left subtree and the
+// record again, then its right subtree.
+void RecursiveReads(const UserFile& users, int32_t record, std::vector<int32_t>& reads) {
+  if (record == 0) return;
+  reads.push_back(record);
+  const UserRecord& r = users.Record(record);
+  if (r.left != 0) {
+    RecursiveReads(users, r.left, reads);
+    reads.push_back(record);
+  }
+  RecursiveReads(users, r.right, reads);
+}
+
+// A left list of spine records, each with a right child that has a left child
+// of its own: on its way back up the walk's stack shrinks and grows by one at
+// every level, across every edge between the stack's blocks.
+UserFile Comb(int32_t spine) {
+  UserFile users = MakeUserFile(std::vector<std::string>(size_t(3 * spine), "Denver, CO"), Shape::Unlinked);
+  users.root = 1;
+  for (int32_t n = 1; n <= spine; ++n) {
+    int32_t tooth = spine + 2 * n - 1;
+    users.Link(n, n < spine ? n + 1 : 0, tooth);
+    users.Link(tooth, tooth + 1, 0);
+  }
+  return users;
+}
+
+struct DeepCase {
+  std::string name;
+  UserFile users;
+};
+
+class DeepTreeTest : public TreeWalkTest, public testing::WithParamInterface<DeepCase> {};
+
+// Trees far deeper than the stack's first blocks: the stack grows and shrinks
+// across their edges and the reads stay those of the recursive walk.
+TEST_P(DeepTreeTest, ReadsAsTheRecursiveWalk) {
+  const UserFile& users = GetParam().users;
+  std::vector<int32_t> expected;
+  RecursiveReads(users, users.root, expected);
+  sim::Outcome out = Run(users);
+  EXPECT_EQ(out.exitCode, 0) << machine().ConsoleLines().back();
+  EXPECT_EQ(RecordReads(), expected);
+  EXPECT_EQ(RegionCount("CO"), int(users.records.size()));
+  EXPECT_EQ(machine().HeapBlocks(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DeepTreeTest,
+    testing::Values(DeepCase{"LeftList", MakeUserFile(std::vector<std::string>(3000, "Denver, CO"), Shape::LeftList)},
+                    DeepCase{"Random", MakeUserFile(std::vector<std::string>(5000, "Denver, CO"), Shape::Random)},
+                    DeepCase{"Comb", Comb(700)}),
+    kit::CaseName());
+
+// Each block of the stack is allocated once, however often the walk crosses
+// its edge: the comb takes no more word stores than a list as deep.
+TEST_F(TreeWalkTest, StackBlocksAreNotAllocatedAgainAtEachCrossing) {
+  Run(MakeUserFile(std::vector<std::string>(700, "Denver, CO"), Shape::LeftList));
+  size_t forList = machine().Calls("wordstore").size();
+  SetUp();
+  sim::Outcome out = Run(Comb(700));
+  EXPECT_EQ(out.exitCode, 0) << LogText();
+  EXPECT_EQ(machine().Calls("wordstore").size(), forList);
+}
+
+// With 72 KB free in all, DOS leaves 8 KB beside the program's 64 KB segment,
+// part of it for the program's environment: the walk over the sample's 304
+// users (the same random tree) must fit in half of that.
+TEST_F(TreeWalkTest, SmallTreeNeedsLittleMemory) {
+  machine().SetWordStoreLimit(1024);
+  sim::Outcome out = Run(MakeUserFile(std::vector<std::string>(304, "Denver, CO"), Shape::Random));
+  EXPECT_EQ(out.exitCode, 0) << machine().StandardOutput();
+  EXPECT_EQ(RegionCount("CO"), 304);
+}
+
 class DeepListTest : public TreeWalkTest, public testing::WithParamInterface<Shape> {};
 
 // A list as deep as the file is long, in the memory DOS leaves beside the
