@@ -9,6 +9,7 @@
   X(ConsoleLine, 0x0001, 0x0001)        \
   X(ConsoleClear, 0x0001, 0x0002)       \
   X(ExitHooks, 0x0001, 0x0003)          \
+  X(SmallBlock, 0x0001, 0x0004)         \
   X(ReportCreate, 0x0002, 0x0001)       \
   X(ReportReopen, 0x0002, 0x0002)       \
   X(ReportLine, 0x0002, 0x0003)         \

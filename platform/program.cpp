@@ -8,14 +8,6 @@ constexpr int kMaxHooks = 8;
 ExitHook hooks[kMaxHooks];
 int hookCount;
 
-void AppendHex4(Text& line, uint16_t value) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) {
-    uint8_t digit = uint8_t(kDigits[(value >> shift) & 0xF]);
-    TextAppendBytes(line, &digit, 1);
-  }
-}
-
 void RunExitHooks() {
   // Each hook leaves the list before it runs, so an end reached inside a hook
   // goes on with the hooks registered before it.
@@ -44,18 +36,8 @@ void Halt(uint8_t code) {
 
 void RuntimeError(uint16_t code, ErrorSite site) {
   RunExitHooks();
-  Text line;
-  TextClear(line);
-  TextAppend(line, "Runtime error ");
-  uint8_t digits[3] = {uint8_t('0' + code / 100 % 10), uint8_t('0' + code / 10 % 10),
-                       uint8_t('0' + code % 10)};
-  TextAppendBytes(line, digits, 3);
-  TextAppend(line, " at ");
-  AppendHex4(line, uint16_t(site >> 16));
-  TextAppend(line, ":");
-  AppendHex4(line, uint16_t(site));
-  TextAppend(line, ".\r\n");
-  DosWriteStandardOutput(line.bytes, line.length);
+  RuntimeErrorLine line = RuntimeErrorText(code, site);
+  DosWriteStandardOutput(line.bytes, sizeof line.bytes);
   DosExit(uint8_t(code));
 }
 

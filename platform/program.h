@@ -22,6 +22,23 @@ void AddExitHook(ExitHook hook);
 // Hooks run, then "Runtime error NNN at SSSS:OOOO." goes to standard output and
 // the program ends with exit code NNN.
 [[noreturn]] void RuntimeError(uint16_t code, ErrorSite site);
+// That line, CR LF included. A constant expression, so that code which may
+// not yet use the program's data (DOS's entry code) can have it ready-made.
+struct RuntimeErrorLine {
+  uint8_t bytes[33];
+};
+constexpr RuntimeErrorLine RuntimeErrorText(uint16_t code, ErrorSite site) {
+  const char kLayout[] = "Runtime error NNN at SSSS:OOOO.\r\n";
+  const char kDigits[] = "0123456789ABCDEF";
+  RuntimeErrorLine line{};
+  for (int i = 0; i < int(sizeof line.bytes); ++i) line.bytes[i] = uint8_t(kLayout[i]);
+  for (int i = 0; i < 3; ++i, code /= 10) line.bytes[16 - i] = uint8_t(kDigits[code % 10]);
+  for (int i = 0; i < 4; ++i) {
+    line.bytes[24 - i] = uint8_t(kDigits[(site >> (16 + 4 * i)) & 0xF]);
+    line.bytes[29 - i] = uint8_t(kDigits[(site >> (4 * i)) & 0xF]);
+  }
+  return line;
+}
 // A failed operation (code not 0) is fatal: the run-time error at site.
 void FailOnError(uint16_t code, ErrorSite site);
 // The first run of bytes above the space character in the command tail; empty

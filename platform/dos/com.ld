@@ -8,6 +8,7 @@ SECTIONS
   . = 0x100;
   .text : {
     KEEP(*(.text.entry))
+    KEEP(*(.text.entry.*))
     *(.text .text.*)
   }
   .rodata : { *(.rodata .rodata.*) }

@@ -4,6 +4,14 @@
         .globl _start
 _start:
         cld
+        # DOS starts a .COM with SP at FFFEh even in a block smaller than the
+        # 64 KB segment, where the stack, BSS and heap would lie in memory that
+        # other programs own. PSP:0002 is the segment just past the block.
+        movw %ds:2, %ax
+        movw %ds, %bx
+        subw %bx, %ax
+        cmpw $0x1000, %ax
+        jb small_block
         movzwl %sp, %esp            # nothing on real DOS promises the top half
         xorl %ebp, %ebp
 
@@ -25,6 +33,21 @@ _start:
         # ProgramMain() never returns; if it ever did, end with exit code 255.
 2:      calll _Z11ProgramMainv
         movw $0x4cff, %ax
+        int $0x21
+
+        # Run-time error 203 without touching memory beyond the block: the
+        # stack moves to the block's top (DOS loads the image below it, and an
+        # interrupt is all that uses the stack here), the line lies in the
+        # image, and nothing has been hooked yet.
+small_block:
+        shlw $4, %ax
+        movw %ax, %sp
+        movw $0x4000, %ax
+        movw $1, %bx
+        movw $33, %cx
+        movw $smallBlockLine, %dx
+        int $0x21
+        movw $0x4ccb, %ax
         int $0x21
 
         .section .note.GNU-stack, "", @progbits

@@ -2,7 +2,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -15,15 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::map<std::string, std::string> Values(const kit::TempDir& dir, const std::string& file) {
-  std::map<std::string, std::string> values;
-  std::vector<uint8_t> bytes = dir.Read(file);
-  std::istringstream in(std::string(bytes.begin(), bytes.end()));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t eq = line.find('=');
-    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return values;
+  return dosbox::ReadValues((fs::path(dir.path()) / file).string());
 }
 
 TEST(DosBackend, StartsCleanHandlesBreaksAndPutsVectorsBack) {

@@ -60,6 +60,8 @@ struct Scenario {
   // these screen lines and this exit code, and NODES.SL2 must still match.
   std::vector<std::string> dosScreenWithoutShare = {};
   int dosExitCodeWithoutShare = -1;
+  // Above 0: QUORVEX.COM runs under MEMHOLE.COM with only this much memory free.
+  int dosFreeKilobytes = 0;
 };
 
 void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
@@ -104,6 +106,9 @@ const Scenario kScenarios[] = {
     // Its walk keeps 100,000 record numbers at once: 400 KB beyond the program's segment.
     {"HundredThousandDeepList", [](const fs::path& c) { Write(Sample(Shape::LeftList, 100000), c); },
      "REPORT.TXT"},
+    // 8 KB beyond the segment, for the environment's copy and the walk.
+    {"SampleIn72KilobytesFree", [](const fs::path& c) { Write(Sample(), c); }, "REPORT.TXT", 0, "\\BBS", "", "",
+     {}, -1, 72},
 };
 
 using Files = std::map<std::string, std::vector<uint8_t>>;
@@ -198,13 +203,21 @@ TEST_P(DosSuite, DosRunMatchesLinuxRun) {
 
   fs::copy_file(QUORVEX_COM, harness / "QUORVEX.COM");
   fs::copy_file(QUORVEX_SCRDUMP, harness / "SCRDUMP.COM");
+  fs::copy_file(QUORVEX_MEMHOLE, harness / "MEMHOLE.COM");
   dosbox::Session session{dosC.string(), harness.string(), {"cls"}, !s.readOnly.empty()};
   if (!s.rarar.empty()) session.commands.push_back("set RARAR=" + s.rarar);
   session.commands.push_back("cd " + s.directory);
   std::string command = "D:\\QUORVEX.COM" + (s.argument.empty() ? "" : " " + s.argument) + " > D:\\Q.OUT";
+  if (s.dosFreeKilobytes > 0) command = "D:\\MEMHOLE.COM " + std::to_string(s.dosFreeKilobytes) + " D:\\HOLE.TXT " + command;
   auto run = dosbox::RunAndRecord(command, "Q", true);
   session.commands.insert(session.commands.end(), run.begin(), run.end());
   ASSERT_TRUE(dosbox::Run(session)) << "the DOSBox batch did not run to its end";
+  if (s.dosFreeKilobytes > 0) {
+    auto hole = dosbox::ReadValues((harness / "HOLE.TXT").string());
+    EXPECT_EQ(hole["free"], std::to_string(s.dosFreeKilobytes * 64)) << "paragraphs free for QUORVEX.COM";
+    EXPECT_EQ(hole["changed"], "0");
+    EXPECT_EQ(hole["after"], hole["free"]);
+  }
   dosbox::Screen screen = dosbox::ReadScreen(harness.string(), "Q");
   ASSERT_GT(screen.columns, 0) << "no screen dump";
   std::vector<std::string> dosLines = RowsAboveCursor(screen);

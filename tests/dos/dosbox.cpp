@@ -120,4 +120,15 @@ Screen ReadScreen(const std::string& driveD, const std::string& name) {
   return screen;
 }
 
+std::map<std::string, std::string> ReadValues(const std::string& path) {
+  std::map<std::string, std::string> values;
+  std::istringstream in(ReadAll(path));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return values;
+}
+
 }  // namespace dosbox

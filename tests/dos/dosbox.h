@@ -5,6 +5,7 @@
 // the text screen through SCRDUMP.COM.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,8 @@ struct Screen {
 
 // The screen that RunAndRecord dumped; no rows when there is none.
 Screen ReadScreen(const std::string& driveD, const std::string& name);
+
+// The name=value lines that the suite's own DOS programs write (BCHECK.COM, MEMHOLE.COM).
+std::map<std::string, std::string> ReadValues(const std::string& path);
 
 }  // namespace dosbox
