@@ -131,6 +131,7 @@ bool OpenAndExtendNodes() {
 void ConfigStartup() {
   configOpen = false;
   nodesOpen = false;
+  AddExitHook(CloseConfiguration);
   SetFileOpenMode(OpenReadWriteDenyNone);
   TextClear(configDir);
   FillBytes(configRecord, 0, sizeof configRecord);

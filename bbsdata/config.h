@@ -8,7 +8,8 @@
 constexpr uint16_t kConfigRecordSize = 6858;
 constexpr uint16_t kNodeRecordSize = 128;
 
-// Start-up step: nothing open, the open mode of every later open, an empty configuration.
+// Start-up step: nothing open, the open mode of every later open, an empty
+// configuration; the files are closed however the program ends.
 void ConfigStartup();
 // Finds, checks and reads CONFIG.SL2, then opens NODES.SL2, extends it to a
 // record for every node and reads this node's record. False, with whatever

@@ -106,4 +106,34 @@ TEST_P(NodeCountTest, RegionLocksOnlyForMoreThanOneNode) {
 
 INSTANTIATE_TEST_SUITE_P(NodeCounts, NodeCountTest, testing::ValuesIn(kNodeCounts), kit::CaseName());
 
+struct EndCase {
+  const char* name;
+  std::string tail;
+  void (*change)(Bbs&);
+  int exitCode;
+};
+
+class ConfigClosedTest : public ConfigTest, public testing::WithParamInterface<EndCase> {};
+
+// The files the configuration opened are closed on every end of the program,
+// not only after a report.
+TEST_P(ConfigClosedTest, FilesAreClosedHoweverTheRunEnds) {
+  Bbs bbs;
+  bbs.users = MakeUserFile({"Denver, CO", "Texas"}, Shape::Balanced);
+  GetParam().change(bbs);
+  InstallBbs(bbs);
+  sim::Outcome out = RunProgram(GetParam().tail);
+  EXPECT_EQ(out.exitCode, GetParam().exitCode) << LogText();
+  EXPECT_EQ(machine().OpenHandles(), 0) << LogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ConfigClosedTest,
+    testing::Values(EndCase{"Report", " REPORT.TXT", [](Bbs&) {}, 0},
+                    EndCase{"Usage", "", [](Bbs&) {}, 0},
+                    EndCase{"DamagedTree", " REPORT.TXT", [](Bbs& b) { b.users.Link(1, 0, 1); }, 2},
+                    EndCase{"OtherRecordSize", " REPORT.TXT", [](Bbs& b) { b.users.recordSize = 128; }, 2},
+                    EndCase{"ReportInMissingDirectory", " C:\\NODIR\\REPORT.TXT", [](Bbs&) {}, 3}),
+    kit::CaseName());
+
 }  // namespace
