@@ -2,8 +2,9 @@
 # Installs the Debian packages that building and testing quorvex need, when any is missing.
 set -eu
 
-# Building: the compilers (clang for the second build), libpng for the bulletin's picture.
-build="cmake g++ g++-multilib clang lld libpng-dev zlib1g-dev libgtest-dev"
+# Building: the compilers (clang for the second build and the fuzz target,
+# with its sanitizer and libFuzzer runtimes), libpng for the bulletin's picture.
+build="cmake g++ g++-multilib clang lld libclang-rt-14-dev libpng-dev zlib1g-dev libgtest-dev"
 # Testing: DOSBox for the DOS suite; the font, browser and validator for the
 # bulletin's picture and page; the manual pages' linters; the Debian package's
 # tools; systemd to check the example units.

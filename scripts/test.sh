@@ -1,6 +1,7 @@
 #!/bin/sh
 # From a fresh checkout: installs what is missing, builds everything and runs
-# every test, with g++ and then with clang++.
+# every test, with g++ and then with clang++; then the suite again under the
+# sanitizers, and the fuzz target for a minute from its seeds.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -9,3 +10,5 @@ CTEST_PARALLEL_LEVEL=$(nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
 cmake --workflow --preset default
 cmake --workflow --preset clang
+cmake --workflow --preset asan
+cmake --workflow --preset fuzz

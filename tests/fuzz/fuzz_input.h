@@ -1,0 +1,21 @@
+// The fuzz target's input: a few control bytes that set up the BBS and the
+// machine, then the bytes of USER.SL2 as they stand.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fuzz {
+
+enum Control : size_t {
+  kNodeCount,     // CONFIG.SL2's NodeCount, as a signed byte
+  kNodeNumber,    // NodeNumber, as a signed byte
+  kWaitMethod,    // WaitMethod, as it is
+  kDataPathForm,  // one of the forms of DataPath, see whole_program_fuzz.cpp
+  kNodesSize,     // NODES.SL2: the high nibble whole records, the low one 8-byte steps of a part
+  kShareOff,      // bit 0 set: DOS without file sharing
+  kDosVersion,    // one of the DOS versions, see whole_program_fuzz.cpp
+  kControlBytes,  // USER.SL2 starts here
+};
+
+}  // namespace fuzz
