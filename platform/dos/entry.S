@@ -4,9 +4,10 @@
         .globl _start
 _start:
         cld
-        # DOS starts a .COM with SP at FFFEh even in a block smaller than the
-        # 64 KB segment, where the stack, BSS and heap would lie in memory that
-        # other programs own. PSP:0002 is the segment just past the block.
+        # DOS may start a .COM with SP at FFFEh (DOSBox always does) even in a
+        # block smaller than the 64 KB segment, where the stack, BSS and heap
+        # would lie in memory that other programs own. PSP:0002 is the segment
+        # just past the block.
         movw %ds:2, %ax
         movw %ds, %bx
         subw %bx, %ax
@@ -36,9 +37,10 @@ _start:
         int $0x21
 
         # Run-time error 203 without touching memory beyond the block: the
-        # stack moves to the block's top (DOS loads the image below it, and an
-        # interrupt is all that uses the stack here), the line lies in the
-        # image, and nothing has been hooked yet.
+        # stack moves to the block's top (DOS loads a .COM only into a block
+        # that holds its image, and the two interrupts are all that use the
+        # stack here), the line lies in the image, and nothing has been hooked
+        # yet, so DOS's own exit is the whole end.
 small_block:
         shlw $4, %ax
         movw %ax, %sp

@@ -216,6 +216,7 @@ TEST_P(DosSuite, DosRunMatchesLinuxRun) {
     auto hole = dosbox::ReadValues((harness / "HOLE.TXT").string());
     EXPECT_EQ(hole["free"], std::to_string(s.dosFreeKilobytes * 64)) << "paragraphs free for QUORVEX.COM";
     EXPECT_EQ(hole["changed"], "0");
+    EXPECT_EQ(hole["chain"], "1");
     EXPECT_EQ(hole["after"], hole["free"]);
   }
   dosbox::Screen screen = dosbox::ReadScreen(harness.string(), "Q");
