@@ -129,8 +129,7 @@ TEST_P(ConfigClosedTest, FilesAreClosedHoweverTheRunEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, ConfigClosedTest,
-    testing::Values(EndCase{"Report", " REPORT.TXT", [](Bbs&) {}, 0},
-                    EndCase{"Usage", "", [](Bbs&) {}, 0},
+    testing::Values(EndCase{"Report", " REPORT.TXT", [](Bbs&) {}, 0}, EndCase{"Usage", "", [](Bbs&) {}, 0},
                     EndCase{"DamagedTree", " REPORT.TXT", [](Bbs& b) { b.users.Link(1, 0, 1); }, 2},
                     EndCase{"OtherRecordSize", " REPORT.TXT", [](Bbs& b) { b.users.recordSize = 128; }, 2},
                     EndCase{"ReportInMissingDirectory", " C:\\NODIR\\REPORT.TXT", [](Bbs&) {}, 3}),

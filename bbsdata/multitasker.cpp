@@ -151,17 +151,9 @@ void SetWaitMethod(WaitMethod method) { waitMethod = method; }
 
 void WaitTicks(int16_t ticks) {
   switch (waitMethod) {
-    case WaitBiosCall:
-      WaitOn(ReadBiosCall, StepBiosCall, ticks);
-      break;
-    case WaitDosTime:
-      WaitOn(ReadDosTime, StepDosTime, 5 * ticks + ticks / 2);
-      break;
-    case WaitTickCounter:
-      WaitOn(ReadTickCounter, StepTickCounter, ticks);
-      break;
-    default:
-      break;
+    case WaitBiosCall: WaitOn(ReadBiosCall, StepBiosCall, ticks); break;
+    case WaitDosTime: WaitOn(ReadDosTime, StepDosTime, 5 * ticks + ticks / 2); break;
+    case WaitTickCounter: WaitOn(ReadTickCounter, StepTickCounter, ticks); break;
+    default: break;
   }
 }
-

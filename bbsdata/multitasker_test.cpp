@@ -32,6 +32,7 @@ struct DetectCase {
   std::vector<std::string> calls;  // the probes made, in order
 };
 
+// clang-format off
 const std::vector<std::string> kProbes = {"probe-desqview", "probe-win-enhanced", "version",
                                           "probe-win-standard", "probe-doubledos",
                                           "doubledos-invisible"};
@@ -57,6 +58,7 @@ const DetectCase kDetectCases[] = {
      {"probe-desqview", "probe-win-enhanced", "version", "probe-win-standard", "probe-doubledos",
       "probe-doubledos", "doubledos-invisible"}},
 };
+// clang-format on
 
 class Detection : public kit::SimTest, public testing::WithParamInterface<DetectCase> {};
 
@@ -104,6 +106,7 @@ struct ReleaseCase {
   std::vector<std::string> calls;
 };
 
+// clang-format off
 const ReleaseCase kReleaseCases[] = {
     {"Desqview", 0x00, false, 0, {0x80}, 2,
      {"release-desqview", "sti", "release-desqview", "sti"}},
@@ -116,6 +119,7 @@ const ReleaseCase kReleaseCases[] = {
     {"WindowsStandardRefusedLater", 0xFF, true, 0, {0x00, 0x80, 0x00}, 3,
      {"release-windows", "sti", "release-windows", "idle", "sti", "idle", "sti"}},
 };
+// clang-format on
 
 class Release : public kit::SimTest, public testing::WithParamInterface<ReleaseCase> {};
 
@@ -148,6 +152,7 @@ struct WaitCase {
   int releases;
 };
 
+// clang-format off
 const WaitCase kWaitCases[] = {
     {"HundredthsPast99", WaitDosTime, 9, {94, 95, 99, 3, 10, 20, 30, 40, 44}, {}, 7},
     {"HundredthsSpinUntilChange", WaitDosTime, 1, {50, 50, 50, 55, 60}, {}, 1},
@@ -167,6 +172,7 @@ const WaitCase kWaitCases[] = {
     {"MethodThreeReturnsAtOnce", 3, 9, {}, {}, 0},
     {"MethodFFReturnsAtOnce", 0xFF, 9, {}, {}, 0},
 };
+// clang-format on
 
 const char* ClockCall(uint8_t method) {
   switch (method) {
@@ -236,7 +242,7 @@ TEST_P(VirtualClockWait, NineTicksTakeAboutNineTicks) {
 INSTANTIATE_TEST_SUITE_P(Clocks, VirtualClockWait,
                          testing::Values(uint8_t(WaitBiosCall), uint8_t(WaitDosTime), uint8_t(WaitTickCounter)),
                          [](const testing::TestParamInfo<uint8_t>& info) {
-                           return info.param == WaitBiosCall ? "BiosCall"
+                           return info.param == WaitBiosCall  ? "BiosCall"
                                   : info.param == WaitDosTime ? "DosTime"
                                                               : "TickCounter";
                          });
@@ -277,14 +283,10 @@ TEST_P(NextDate, MovesTheDosDateOnOneDay) {
 }
 
 const DateCase kDates[] = {
-    {"ToLeapDay", 1996, 2, 28, 1996, 2, 29},
-    {"FromLeapDay", 1996, 2, 29, 1996, 3, 1},
-    {"EndOfAShortFebruary", 1997, 2, 28, 1997, 3, 1},
-    {"Year2000IsALeapYear", 2000, 2, 28, 2000, 2, 29},
-    {"EndOfA30DayMonth", 1996, 4, 30, 1996, 5, 1},
-    {"EndOfA31DayMonth", 1996, 1, 31, 1996, 2, 1},
-    {"MidMonth", 1996, 6, 15, 1996, 6, 16},
-    {"NewYear", 1999, 12, 31, 2000, 1, 1},
+    {"ToLeapDay", 1996, 2, 28, 1996, 2, 29},          {"FromLeapDay", 1996, 2, 29, 1996, 3, 1},
+    {"EndOfAShortFebruary", 1997, 2, 28, 1997, 3, 1}, {"Year2000IsALeapYear", 2000, 2, 28, 2000, 2, 29},
+    {"EndOfA30DayMonth", 1996, 4, 30, 1996, 5, 1},    {"EndOfA31DayMonth", 1996, 1, 31, 1996, 2, 1},
+    {"MidMonth", 1996, 6, 15, 1996, 6, 16},           {"NewYear", 1999, 12, 31, 2000, 1, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calendar, NextDate, testing::ValuesIn(kDates), kit::CaseName());

@@ -56,9 +56,7 @@ class SharedFileContention : public testing::Test {
   void TearDown() override { CloseSharedFile(file); }
 };
 
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 TEST_F(SharedFileContention, OpenRetriesUntilTheNodeLetsGoOfTheHeader) {
   kit::NodeLock node(hostFile, 0, 12, 1000);

@@ -53,6 +53,8 @@ size_t WaitedAfter(const sim::Machine& machine, const std::string& call) {
   return waited;
 }
 
+void Nothing() {}
+
 class SharedFileTest : public kit::SimTest {
  protected:
   SharedFile file{};
@@ -73,7 +75,7 @@ class SharedFileTest : public kit::SimTest {
     });
   }
 
-  sim::Outcome Open(bool multinode, const std::function<void()>& after = [] {}) {
+  sim::Outcome Open(bool multinode, const std::function<void()>& after = Nothing) {
     return Run(multinode, [&] {
       EXPECT_TRUE(OpenSharedFile(file));
       after();
@@ -163,9 +165,8 @@ TEST_P(VersionGate, MultinodeNeedsDos330) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, VersionGate,
-                         testing::Values(VersionCase{3, 0, false}, VersionCase{3, 10, false},
-                                         VersionCase{3, 20, false}, VersionCase{2, 99, false},
-                                         VersionCase{3, 30, true}, VersionCase{3, 31, true},
+                         testing::Values(VersionCase{3, 0, false}, VersionCase{3, 10, false}, VersionCase{3, 20, false},
+                                         VersionCase{2, 99, false}, VersionCase{3, 30, true}, VersionCase{3, 31, true},
                                          VersionCase{4, 0, true}, VersionCase{20, 30, true}),
                          [](const testing::TestParamInfo<VersionCase>& info) {
                            return DosName(info.param.major, info.param.minor);
@@ -448,6 +449,7 @@ struct ShortReadCase {
   size_t opens;  // including the file's own
 };
 
+// clang-format off
 const ShortReadCase kShortReadCases[] = {
     // A read that failed first is not taken for a stale size.
     {"AfterAccessDenied",
@@ -456,6 +458,7 @@ const ShortReadCase kShortReadCases[] = {
      [](sim::Machine& m) { m.Inject(sim::Fault{.call = "open", .path = kPath, .nth = 2, .code = DosTooManyOpenFiles}); }, 2},
     {"NothingNewElsewhere", [](sim::Machine&) {}, 2},
 };
+// clang-format on
 
 class ShortRead : public SharedFileTest, public testing::WithParamInterface<ShortReadCase> {};
 

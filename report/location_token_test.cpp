@@ -78,7 +78,13 @@ const Case kCases[] = {
     {"PostalCodeAfterCommaAndState", "Boston, MA 02134", "02134", "UNKNOWN"},
     {"PostalCodeAfterTheState", "Boston MA 02134", "02134", "UNKNOWN"},
     // Code page 437 accented letters are not upper-cased.
-    {"AccentedLetters", "Montr\x82" "al, Qu\x82" "bec", "QU\x82" "BEC", "UNKNOWN"},
+    {"AccentedLetters",
+     "Montr\x82"
+     "al, Qu\x82"
+     "bec",
+     "QU\x82"
+     "BEC",
+     "UNKNOWN"},
     // Five or more words keep everything from the fourth on.
     {"SixWords", "A B C D E F", "D E F", "UNKNOWN"},
 };
@@ -104,7 +110,10 @@ TEST(LocationToken, HandlesAFullLengthField) {
 }
 
 TEST(LocationToken, UpcasesOnlyAsciiLetters) {
-  EXPECT_EQ(TokenOf("az{`@[\x82\x81" "AZ09"), "AZ{`@[\x82\x81" "AZ09");
+  EXPECT_EQ(TokenOf("az{`@[\x82\x81"
+                    "AZ09"),
+            "AZ{`@[\x82\x81"
+            "AZ09");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ struct RegionRow {
 
 constexpr int kRegionRows = 62;
 
+// clang-format off
 constexpr RegionRow kRegionTable[kRegionRows] = {
     // United States and the District of Columbia
     {"AK", "ALASKA"},         {"AL", "ALABAMA"},        {"AR", "ARKANSAS"},
@@ -39,6 +40,7 @@ constexpr RegionRow kRegionTable[kRegionRows] = {
     // Mexico
     {"MX", "MEXICO"},
 };
+// clang-format on
 
 // The District of Columbia alone has a fourth match string.
 constexpr int kDcRow = 7;
@@ -73,21 +75,17 @@ bool Matches(const Text& token, const char* candidate, uint8_t limit) {
 }
 
 bool MatchesCodeWithStop(const Text& token, const char* code) {
-  return token.length == 3 && token.bytes[0] == uint8_t(code[0]) &&
-         token.bytes[1] == uint8_t(code[1]) && token.bytes[2] == '.';
+  return token.length == 3 && token.bytes[0] == uint8_t(code[0]) && token.bytes[1] == uint8_t(code[1]) &&
+         token.bytes[2] == '.';
 }
 
 bool MatchesString(uint8_t id, const Text& token) {
   const RegionRow& region = kRegionTable[RowOf(id)];
   switch (KindOf(id)) {
-    case KindCode:
-      return Matches(token, region.code, 2);
-    case KindCodeWithStop:
-      return MatchesCodeWithStop(token, region.code);
-    case KindName:
-      return Matches(token, region.name, sizeof region.name);
-    case KindDcSecondName:
-      return Matches(token, kDcSecondName, sizeof kDcSecondName);
+    case KindCode: return Matches(token, region.code, 2);
+    case KindCodeWithStop: return MatchesCodeWithStop(token, region.code);
+    case KindName: return Matches(token, region.name, sizeof region.name);
+    case KindDcSecondName: return Matches(token, kDcSecondName, sizeof kDcSecondName);
   }
   return false;
 }

@@ -18,6 +18,7 @@ struct Row {
 };
 
 // The region table transcribed on its own, so that a slip in either copy shows.
+// clang-format off
 const Row kTable[] = {
     {"AK", {"ALASKA"}}, {"AL", {"ALABAMA"}}, {"AR", {"ARKANSAS"}}, {"AZ", {"ARIZONA"}},
     {"CA", {"CALIFORNIA"}}, {"CO", {"COLORADO"}}, {"CT", {"CONNECTICUT"}},
@@ -38,6 +39,7 @@ const Row kTable[] = {
     {"NS", {"NOVA SCOTIA"}}, {"ON", {"ONTARIO"}}, {"PE", {"PRINCE EDWARD ISL"}},
     {"PQ", {"QUEBEC"}}, {"SK", {"SASKATCHEWAN"}}, {"MX", {"MEXICO"}},
 };
+// clang-format on
 
 void Classify(const std::string& token) {
   Text text;

@@ -55,14 +55,12 @@ TEST(ReportWriterOnLinux, ReplacesTheBulletinWithTheSameBytesAsOnDos) {
 TEST(ReportWriterOnLinux, AReadOnlyBulletinIsKeptAndEndsTheRunWithError5) {
   kit::HostDrive drive;
   std::string path = drive.Write("LOCATION.TXT", "old");
-  std::filesystem::permissions(path, std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::remove);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
 
   kit::ProgramRun run = RunWriter("location.txt");
 
   EXPECT_EQ(run.exitCode, 5);
-  EXPECT_TRUE(std::regex_match(run.out, std::regex("Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-      << run.out;
+  EXPECT_TRUE(std::regex_match(run.out, std::regex("Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"))) << run.out;
   EXPECT_EQ(run.err, "QUORVEX v3.1 is now working on your \"User.SL2\" file\n");
   EXPECT_EQ(drive.Read("LOCATION.TXT"), std::vector<uint8_t>({'o', 'l', 'd'}));
 }

@@ -84,9 +84,7 @@ class ReportWriterTest : public kit::SimTest {
 };
 
 // Columns a line fills on a caller's screen: colour codes take none.
-size_t Width(const std::string& line) {
-  return std::regex_replace(line, std::regex(R"(\\[A-Za-z]{2})"), "").size();
-}
+size_t Width(const std::string& line) { return std::regex_replace(line, std::regex(R"(\\[A-Za-z]{2})"), "").size(); }
 
 void CountNothing() { ResetRegionCounters(); }
 
@@ -104,12 +102,11 @@ TEST_F(ReportWriterTest, WritesTheBulletinAndTheScreenLines) {
   EXPECT_FALSE(outcome.ended);
   EXPECT_EQ(machine().FileBytes(kPath), kit::SampleReport());
   // The argument appears exactly as typed, not as DOS spells the path.
-  EXPECT_EQ(machine().Console(),
-            (sim::Transcript{"CLEAR", kWorkingLine, "DELAY 1000", "CLEAR",
-                             "QUORVEX v3.1 by Morvathelling is finished!!!",
-                             "The results are in C:\\Bulletin\\Location.txt", "",
-                             "User and node files read with the SL2 Access Kit,",
-                             "which shares them politely with every running node.", "CURSOR"}));
+  EXPECT_EQ(machine().Console(), (sim::Transcript{"CLEAR", kWorkingLine, "DELAY 1000", "CLEAR",
+                                                  "QUORVEX v3.1 by Morvathelling is finished!!!",
+                                                  "The results are in C:\\Bulletin\\Location.txt", "",
+                                                  "User and node files read with the SL2 Access Kit,",
+                                                  "which shares them politely with every running node.", "CURSOR"}));
   std::vector<std::string> fileCalls;
   for (const sim::Event& event : machine().Log()) {
     if (event.call == "create" || event.call == "open" || event.call == "close") {
@@ -172,8 +169,7 @@ TEST_F(ReportWriterTest, WithoutAnArgumentShowsUsageAndTouchesNoFile) {
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_TRUE(hookRan);
   EXPECT_EQ(machine().Console(),
-            (sim::Transcript{"CLEAR", "You must add a path and name for the output file.",
-                             "Please try again."}));
+            (sim::Transcript{"CLEAR", "You must add a path and name for the output file.", "Please try again."}));
   for (const char* call : {"create", "open", "write", "close", "findfirst"}) {
     EXPECT_TRUE(machine().Calls(call).empty()) << call;
   }
@@ -201,8 +197,7 @@ struct Failure {
 
 void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
 
-class ReportWriterFailureTest : public ReportWriterTest,
-                                public ::testing::WithParamInterface<Failure> {};
+class ReportWriterFailureTest : public ReportWriterTest, public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(ReportWriterFailureTest, EndsWithTheRuntimeErrorAfterTheWorkingLine) {
   GetParam().stage(machine());
@@ -223,6 +218,7 @@ TEST_P(ReportWriterFailureTest, EndsWithTheRuntimeErrorAfterTheWorkingLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
+    // clang-format off
     FileSteps, ReportWriterFailureTest,
     ::testing::Values(
         Failure{"MissingDirectory",
@@ -238,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](sim::Machine& m) { m.Inject({.call = "close", .nth = 1, .code = 162}); }, 162},
         Failure{"LastCloseFails",
                 [](sim::Machine& m) { m.Inject({.call = "close", .nth = 2, .code = 162}); }, 162}),
+    // clang-format on
     kit::CaseName());
 
 TEST_F(ReportWriterTest, EveryFailedCallEndsTheRunWithItsErrorNumber) {

@@ -8,7 +8,7 @@ build="cmake g++ g++-multilib clang lld libclang-rt-14-dev libpng-dev zlib1g-dev
 # Testing: DOSBox for the DOS suite; the font, browser and validator for the
 # bulletin's picture and page; the manual pages' linters; the Debian package's
 # tools; systemd to check the example units.
-tests="dosbox console-data chromium fonts-dejavu-core tidy mandoc man-db dpkg-dev file lintian systemd"
+tests="clang-format dosbox console-data chromium fonts-dejavu-core tidy mandoc man-db dpkg-dev file lintian systemd"
 packages="$build $tests"
 
 missing=""

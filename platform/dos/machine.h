@@ -16,8 +16,7 @@ template <uint8_t Vector>
 inline bool Interrupt(Registers& r) {
   bool carry;
   asm volatile("pushl %%ebp\n\tint %[vector]\n\tpopl %%ebp"
-               : "=@ccc"(carry), "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si),
-                 "+D"(r.di)
+               : "=@ccc"(carry), "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si), "+D"(r.di)
                : [vector] "i"(Vector)
                : "memory");
   return carry;
@@ -29,8 +28,7 @@ inline bool Dos(Registers& r) { return Interrupt<0x21>(r); }
 inline bool DosWithEs(Registers& r, uint16_t es) {
   bool carry;
   asm volatile("movw %[es], %%es\n\tint $0x21\n\tpushw %%ds\n\tpopw %%es"
-               : "=@ccc"(carry), "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si),
-                 "+D"(r.di)
+               : "=@ccc"(carry), "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si), "+D"(r.di)
                : [es] "rm"(es)
                : "memory");
   return carry;

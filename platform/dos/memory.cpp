@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint16_t kSegmentParagraphs = 0x1000;  // the whole 64 KB; DOS does not guard the stack
 constexpr uint16_t kStackBytes = 8192;
-constexpr uint16_t kWordsPerChunk = 0x4000;      // one 64 KB window of words
+constexpr uint16_t kWordsPerChunk = 0x4000;  // one 64 KB window of words
 
 // The heap grows up from the end of BSS towards the stack. Blocks are given
 // back in the reverse order of their allocation, as the program does.
@@ -27,9 +27,12 @@ void ZeroParagraphs(uint16_t segment, uint32_t words) {
   while (words != 0) {
     uint32_t chunk = words < kWordsPerChunk ? words : kWordsPerChunk;
     uint32_t count = chunk;
-    asm volatile("movw %w[segment], %%es\n\txorl %%eax, %%eax\n\txorw %%di, %%di\n\trep stosl\n\t"
-                 "pushw %%ds\n\tpopw %%es"
-                 : "+c"(count) : [segment] "r"(segment) : "eax", "edi", "memory");
+    asm volatile(
+        "movw %w[segment], %%es\n\txorl %%eax, %%eax\n\txorw %%di, %%di\n\trep stosl\n\t"
+        "pushw %%ds\n\tpopw %%es"
+        : "+c"(count)
+        : [segment] "r"(segment)
+        : "eax", "edi", "memory");
     words -= chunk;
     segment = uint16_t(segment + kWordsPerChunk / 4);
   }

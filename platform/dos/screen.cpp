@@ -33,8 +33,7 @@ void SetCursor(uint8_t row, uint8_t column) {
 }
 
 void ScrollUp(uint8_t lines) {
-  Registers r{uint32_t(0x0600 | lines), uint32_t(attribute << 8), 0,
-              uint32_t(lastRow << 8 | (columns - 1)), 0, 0};
+  Registers r{uint32_t(0x0600 | lines), uint32_t(attribute << 8), 0, uint32_t(lastRow << 8 | (columns - 1)), 0, 0};
   Video(r);
 }
 

@@ -14,7 +14,9 @@ int hookedCount;
 
 void SetVector(uint8_t vector, uint16_t segment, uint16_t offset) {
   asm volatile("pushw %%ds\n\tmovw %w1, %%ds\n\tint $0x21\n\tpopw %%ds"
-               : : "a"(uint16_t(0x2500 | vector)), "r"(segment), "d"(offset) : "memory");
+               :
+               : "a"(uint16_t(0x2500 | vector)), "r"(segment), "d"(offset)
+               : "memory");
 }
 
 }  // namespace
@@ -24,7 +26,9 @@ void HookVector(uint8_t vector, void (*handler)()) {
   uint16_t segment;
   uint16_t offset;
   asm volatile("int $0x21\n\tmovw %%es, %0\n\tpushw %%ds\n\tpopw %%es"
-               : "=r"(segment), "=b"(offset) : "a"(uint16_t(0x3500 | vector)) : "memory");
+               : "=r"(segment), "=b"(offset)
+               : "a"(uint16_t(0x3500 | vector))
+               : "memory");
   saved[hookedCount++] = SavedVector{vector, segment, offset};
   SetVector(vector, OwnSegment(), uint16_t(reinterpret_cast<uintptr_t>(handler)));
 }

@@ -56,12 +56,12 @@ TEST_P(HostCreate, AFileOpenThroughAnyHandleIsRefusedByEveryNameAndKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostCreate,
-    testing::Combine(testing::Values(Held{"OpenForReadingAndWriting", OpenReadWriteDenyNone},
-                                     Held{"OpenForReading", 0x40}),
-                     testing::Values(Name{"SameName", "C:\\BBS\\CONFIG.SL2"}, Name{"OtherCase", "c:\\bbs\\config.sl2"},
-                                     Name{"Relative", "BBS\\Config.Sl2"}, Name{"ThroughDotDot", "BLT\\..\\BBS\\CONFIG.SL2"},
-                                     Name{"OtherDrive", "D:CONFIG.SL2"}, Name{"OtherDriveAbsolute", "D:\\config.sl2"},
-                                     Name{"SymbolicLink", "BLT\\LINKED.TXT"}, Name{"HardLink", "BLT\\hard.txt"})),
+    testing::Combine(
+        testing::Values(Held{"OpenForReadingAndWriting", OpenReadWriteDenyNone}, Held{"OpenForReading", 0x40}),
+        testing::Values(Name{"SameName", "C:\\BBS\\CONFIG.SL2"}, Name{"OtherCase", "c:\\bbs\\config.sl2"},
+                        Name{"Relative", "BBS\\Config.Sl2"}, Name{"ThroughDotDot", "BLT\\..\\BBS\\CONFIG.SL2"},
+                        Name{"OtherDrive", "D:CONFIG.SL2"}, Name{"OtherDriveAbsolute", "D:\\config.sl2"},
+                        Name{"SymbolicLink", "BLT\\LINKED.TXT"}, Name{"HardLink", "BLT\\hard.txt"})),
     [](const testing::TestParamInfo<std::tuple<Held, Name>>& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });

@@ -35,8 +35,7 @@ std::string Join(const std::string& directory, std::string_view name) {
 // The on-disk spelling of name in directory when only its case differs. Of
 // several such names the first in byte order wins, so the choice never
 // depends on the order the directory happens to list them in.
-uint16_t FindCaseVariant(const std::string& directory, std::string_view name,
-                         std::optional<std::string>& found) {
+uint16_t FindCaseVariant(const std::string& directory, std::string_view name, std::optional<std::string>& found) {
   DIR* listing = opendir(directory.c_str());
   if (listing == nullptr) {
     return errno == ENOENT || errno == ENOTDIR ? uint16_t(DosPathNotFound) : DosErrorFromErrno(errno);

@@ -71,8 +71,7 @@ const Found kNodes{0, "BBS/Data/Nodes.sl2"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DosPathCases,
-    testing::Values(PathCase{"Drive", "C:\\BBS\\USER.SL2", kUser},
-                    PathCase{"ForwardSlashes", "C:/BBS/USER.SL2", kUser},
+    testing::Values(PathCase{"Drive", "C:\\BBS\\USER.SL2", kUser}, PathCase{"ForwardSlashes", "C:/BBS/USER.SL2", kUser},
                     PathCase{"AnyCaseAndSeparator", "c:\\bbs/user.sl2", kUser},
                     // A drive without a directory starts at its root.
                     PathCase{"DriveWithoutSeparator", "C:BBS\\USER.SL2", kUser},

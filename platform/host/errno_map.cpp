@@ -12,30 +12,22 @@ constexpr uint16_t kGeneralFailure = CriticalErrorBase + 0x0C;
 
 uint16_t DosErrorFromErrno(int error) {
   switch (error) {
-    case ENOENT:
-      return DosFileNotFound;
+    case ENOENT: return DosFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return DosPathNotFound;
+    case ELOOP: return DosPathNotFound;
     case EMFILE:
-    case ENFILE:
-      return DosTooManyOpenFiles;
+    case ENFILE: return DosTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EFBIG:  // beyond what a DOS file can hold
       return DosAccessDenied;
-    case EBADF:
-      return DosInvalidHandle;
-    case EAGAIN:
-      return DosLockViolation;
-    case ENOLCK:
-      return DosSharingBufferOverflow;
-    case EEXIST:
-      return kFileExists;
-    case EROFS:
-      return kWriteProtected;
+    case EBADF: return DosInvalidHandle;
+    case EAGAIN: return DosLockViolation;
+    case ENOLCK: return DosSharingBufferOverflow;
+    case EEXIST: return kFileExists;
+    case EROFS: return kWriteProtected;
     default:  // EIO and anything DOS has no word for
       return kGeneralFailure;
   }

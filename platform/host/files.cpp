@@ -113,7 +113,8 @@ uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) 
   if (file == nullptr) return DosInvalidHandle;
   if (!file->CanRead()) return DosAccessDenied;
   uint16_t code = CheckTransferRange(*file, {file->position, uint64_t(file->position) + count});
-  if (code == 0) code = ReadThroughView(file->view, file->fd, file->position, static_cast<uint8_t*>(buffer), count, done);
+  if (code == 0)
+    code = ReadThroughView(file->view, file->fd, file->position, static_cast<uint8_t*>(buffer), count, done);
   if (code != 0) return code;
   file->position += done;
   return 0;

@@ -24,7 +24,7 @@ struct OpenFile {
   bool writeProtected;  // wanted writing on a read-only file system: writes fail with 150
   dev_t device;         // which file it is, to find other handles on it
   ino_t inode;
-  uint32_t position;    // the DOS file pointer
+  uint32_t position;  // the DOS file pointer
   std::vector<ByteRange> locks;
   FileView view;           // how reads reach the file's bytes
   FreshAnswer lockAnswer;  // how long the last look at other holders' locks stands

@@ -50,7 +50,8 @@ uint16_t Create(State& state, const char* name, uint16_t& handle) {
   if (found.drive->diskFree) *found.drive->diskFree += int64_t(found.node->bytes.size());
   found.node->bytes.clear();
   found.node->attributes = AttrArchive;
-  state.handles[free] = OpenFile{.node = found.node, .path = found.name.ToString(), .drive = found.name.drive, .mode = kAccessReadWrite};
+  state.handles[free] =
+      OpenFile{.node = found.node, .path = found.name.ToString(), .drive = found.name.drive, .mode = kAccessReadWrite};
   handle = free;
   return 0;
 }
@@ -87,8 +88,7 @@ uint16_t Read(State& state, uint16_t handle, void* buffer, uint16_t count, uint1
   return 0;
 }
 
-uint16_t Write(State& state, uint16_t handle, const void* buffer, uint16_t count, uint16_t shortBy,
-               uint16_t& done) {
+uint16_t Write(State& state, uint16_t handle, const void* buffer, uint16_t count, uint16_t shortBy, uint16_t& done) {
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return DosInvalidHandle;
   if (AccessOf(*file) == kAccessRead) return DosAccessDenied;
@@ -212,4 +212,3 @@ uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& posit
     return 0;
   });
 }
-

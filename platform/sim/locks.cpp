@@ -46,9 +46,8 @@ namespace sim {
 bool LockedByOthers(const State& state, const OpenFile& file, uint16_t handle, uint64_t offset, uint64_t length) {
   auto locks = state.locks.find(file.node);
   if (locks == state.locks.end() || length == 0) return false;
-  return std::any_of(locks->second.begin(), locks->second.end(), [&](const RegionLock& lock) {
-    return lock.owner != handle && lock.Overlaps(offset, length);
-  });
+  return std::any_of(locks->second.begin(), locks->second.end(),
+                     [&](const RegionLock& lock) { return lock.owner != handle && lock.Overlaps(offset, length); });
 }
 
 }  // namespace sim

@@ -128,7 +128,9 @@ void Machine::GetDate(uint16_t& year, uint8_t& month, uint8_t& day) const {
   day = uint8_t(unsigned(state_->date.day()));
 }
 
-void Machine::SetTicks(uint32_t ticksSinceMidnight) { state_->quarterTicks = uint64_t(ticksSinceMidnight % kTicksPerDay) * 4; }
+void Machine::SetTicks(uint32_t ticksSinceMidnight) {
+  state_->quarterTicks = uint64_t(ticksSinceMidnight % kTicksPerDay) * 4;
+}
 
 uint32_t Machine::Ticks() const { return uint32_t(state_->quarterTicks / 4); }
 

@@ -43,8 +43,7 @@ void EnableInterrupts() { Answer("sti", 0); }
 uint8_t ReleaseWindows() {
   State& state = CurrentState();
   const auto& answers = state.releaseAnswers;
-  uint8_t answer = answers.empty() ? kReleaseNotSupported
-                                   : answers[std::min(state.releaseCalls, answers.size() - 1)];
+  uint8_t answer = answers.empty() ? kReleaseNotSupported : answers[std::min(state.releaseCalls, answers.size() - 1)];
   ++state.releaseCalls;
   Release("release-windows", answer);
   return answer;

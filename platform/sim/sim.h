@@ -20,24 +20,24 @@ struct State;
 // One service call as the program made it. Handle-based calls carry the
 // file's path, so a log reads without handle numbers.
 struct Event {
-  std::string call{};   // "open", "create", "close", "read", "write", "seek", "lock", "unlock",
-                      // "findfirst", "version", "getdate", "setdate", "time", "biostime",
-                      // "ticks", "probe-desqview", "probe-win-enhanced", "probe-win-standard",
-                      // "probe-doubledos", "doubledos-invisible", "release-desqview",
-                      // "release-doubledos", "release-windows", "idle", "sti", "heap-alloc",
-                      // "heap-free", "wordstore", "wordstore-release", "env", "tail",
-                      // "stdout", "exit", "screen-start", "screen-restore" (the exit
-                      // hook), "screen-line", "screen-clear", "delay", "cursor", "break"
-                      // (the screen kit handing over a Ctrl-Break)
-  std::string path{};   // upper-cased full DOS path, or "" when the call has none;
-                      // the variable's name for "env"
-  int64_t position = 0;  // seek target, lock offset, read/write position, BIOS ticks
-  int64_t count = 0;     // bytes asked, lock length, delay milliseconds, open mode,
-                         // seek origin, find-first mask, date as yyyymmdd, ...
-  uint32_t result = 0;   // the call's error number or answer (version: major * 256 + minor;
-                         // heap-alloc, wordstore: 0 or 8 when refused; env: 1 when set)
-  int64_t done = 0;      // bytes moved by a read or write, size found by find-first
-  std::string text{};      // a console line, standard output, the command tail, env's value
+  std::string call{};            // "open", "create", "close", "read", "write", "seek", "lock", "unlock",
+                                 // "findfirst", "version", "getdate", "setdate", "time", "biostime",
+                                 // "ticks", "probe-desqview", "probe-win-enhanced", "probe-win-standard",
+                                 // "probe-doubledos", "doubledos-invisible", "release-desqview",
+                                 // "release-doubledos", "release-windows", "idle", "sti", "heap-alloc",
+                                 // "heap-free", "wordstore", "wordstore-release", "env", "tail",
+                                 // "stdout", "exit", "screen-start", "screen-restore" (the exit
+                                 // hook), "screen-line", "screen-clear", "delay", "cursor", "break"
+                                 // (the screen kit handing over a Ctrl-Break)
+  std::string path{};            // upper-cased full DOS path, or "" when the call has none;
+                                 // the variable's name for "env"
+  int64_t position = 0;          // seek target, lock offset, read/write position, BIOS ticks
+  int64_t count = 0;             // bytes asked, lock length, delay milliseconds, open mode,
+                                 // seek origin, find-first mask, date as yyyymmdd, ...
+  uint32_t result = 0;           // the call's error number or answer (version: major * 256 + minor;
+                                 // heap-alloc, wordstore: 0 or 8 when refused; env: 1 when set)
+  int64_t done = 0;              // bytes moved by a read or write, size found by find-first
+  std::string text{};            // a console line, standard output, the command tail, env's value
   std::string ToString() const;  // e.g. "read C:\BBS\USER.SL2 @268 +256 -> 0"
 };
 
@@ -112,8 +112,8 @@ class Machine {
   void SetWindowsStandardAnswer(uint16_t ax);
   void SetDoubleDosAnswer(uint8_t al);
   void ScriptReleaseAnswers(std::vector<uint8_t> answers);  // then the last one repeats
-  void SetHeapLimit(uint32_t bytes);       // HeapAlloc refuses beyond it
-  void SetWordStoreLimit(uint32_t words);  // WordStoreCreate refuses beyond it
+  void SetHeapLimit(uint32_t bytes);                        // HeapAlloc refuses beyond it
+  void SetWordStoreLimit(uint32_t words);                   // WordStoreCreate refuses beyond it
 
   // --- the process
   void SetCommandTail(const std::string& tail);  // as at PSP:80h, e.g. " REPORT.TXT"

@@ -188,8 +188,7 @@ TEST_F(SimMachineTest, InjectedFaultsHitTheNthCallOnAPath) {
   }
   using P = std::pair<uint16_t, uint16_t>;
   EXPECT_THAT(results, ElementsAre(P{0, 10}, P{33, 0}, P{0, 10}, P{0, 7}, P{0, 7}));
-  EXPECT_EQ(machine().Calls("read", "C:\\BBS\\USER.SL2")[3].ToString(),
-            "read C:\\BBS\\USER.SL2 @0 +10 -> 0 moved 7");
+  EXPECT_EQ(machine().Calls("read", "C:\\BBS\\USER.SL2")[3].ToString(), "read C:\\BBS\\USER.SL2 @0 +10 -> 0 moved 7");
 }
 
 // The countdown fails each call of a run in turn; afterwards nothing may be left held.
@@ -309,8 +308,8 @@ TEST_F(SimMachineTest, RunEndsAtDosExitAfterTheHooks) {
   EXPECT_THAT(machine().Console(), ElementsAre("hello", "CLEAR", "DELAY 1000"));
   std::vector<std::string> calls;
   for (const sim::Event& event : machine().Log()) calls.push_back(event.call);
-  EXPECT_THAT(calls, ElementsAre("screen-start", "screen-line", "screen-clear", "delay", "screen-restore",
-                                 "stdout", "exit"));
+  EXPECT_THAT(calls,
+              ElementsAre("screen-start", "screen-line", "screen-clear", "delay", "screen-restore", "stdout", "exit"));
   EXPECT_FALSE(machine().Run([] {}).ended);
 }
 

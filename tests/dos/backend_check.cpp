@@ -71,9 +71,7 @@ void PutNumber(const char* name, int32_t value) {
   PutLine(name, text);
 }
 
-void PutVector(const char* name, uint8_t vector) {
-  PutNumber(name, int32_t(FarDword(0, uint16_t(vector * 4))));
-}
+void PutVector(const char* name, uint8_t vector) { PutNumber(name, int32_t(FarDword(0, uint16_t(vector * 4)))); }
 
 uint8_t BreakChecking() {
   Registers r{0x3300, 0, 0, 0, 0, 0};

@@ -22,10 +22,12 @@ TEST(DosBackend, StartsCleanHandlesBreaksAndPutsVectorsBack) {
   kit::TempDir dir;
   fs::copy_file(QUORVEX_BCHECK, fs::path(dir.path()) / "BCHECK.COM");
   fs::copy_file(QUORVEX_SCRDUMP, fs::path(dir.path()) / "SCRDUMP.COM");
-  dosbox::Session session{driveC.path(), dir.path(),
+  dosbox::Session session{driveC.path(),
+                          dir.path(),
                           {"D:", "BCHECK BREAKON", "BCHECK VECTORS > BEFORE.TXT",
                            // The next program's BSS then lies in dirty memory.
-                           "BCHECK DIRTY", "BCHECK CHECK > CHECK.TXT", "BCHECK VECTORS > AFTER.TXT", "BCHECK CRITICAL > CRITICAL.TXT", "cls"}};
+                           "BCHECK DIRTY", "BCHECK CHECK > CHECK.TXT", "BCHECK VECTORS > AFTER.TXT",
+                           "BCHECK CRITICAL > CRITICAL.TXT", "cls"}};
   auto font = dosbox::RunAndRecord("BCHECK FONT8", "FONT8", true);
   session.commands.insert(session.commands.end(), font.begin(), font.end());
   ASSERT_TRUE(dosbox::Run(session));
@@ -44,9 +46,8 @@ TEST(DosBackend, StartsCleanHandlesBreaksAndPutsVectorsBack) {
   // A critical error is 150 plus its code, except the sharing and lock
   // conflicts that SHARE raises: those stay the access denials that are retried.
   auto critical = Values(dir, "CRITICAL.TXT");
-  std::map<std::string, std::string> expected = {{"critical0", "150"}, {"critical2", "152"},
-                                                 {"critical12", "162"}, {"critical13", "5"},
-                                                 {"critical14", "5"}, {"critical-1", "3"}};
+  std::map<std::string, std::string> expected = {{"critical0", "150"}, {"critical2", "152"}, {"critical12", "162"},
+                                                 {"critical13", "5"},  {"critical14", "5"},  {"critical-1", "3"}};
   EXPECT_EQ(critical, expected);
 
   auto before = Values(dir, "BEFORE.TXT");

@@ -29,7 +29,8 @@ TEST_P(OnDos, Case) {
   kit::TempDir harness;
   kit::InstallContractDrive(driveC.path());
   fs::copy_file(QUORVEX_CONTRACT, fs::path(harness.path()) / "CONTRACT.COM");
-  dosbox::Session session{driveC.path(), harness.path(),
+  dosbox::Session session{driveC.path(),
+                          harness.path(),
                           {std::string("set ") + contract::kVariable + "=" + contract::kVariableValue,
                            std::string("D:\\CONTRACT.COM ") + c.name + " > D:\\OUT.TXT"},
                           true};

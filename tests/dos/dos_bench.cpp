@@ -71,8 +71,8 @@ int main() {
     long empty = Ticks(driveD.path(), "E" + r + "B.TXT") - Ticks(driveD.path(), "E" + r + "A.TXT");
     long full = Ticks(driveD.path(), "F" + r + "B.TXT") - Ticks(driveD.path(), "F" + r + "A.TXT");
     double seconds = double(full - empty) / kTicksPerSecond;
-    std::printf("round %d: %zu users in %.2f s (%ld ticks, %ld for no users)\n", round + 1, kUsers, seconds,
-                full, empty);
+    std::printf("round %d: %zu users in %.2f s (%ld ticks, %ld for no users)\n", round + 1, kUsers, seconds, full,
+                empty);
     if (seconds > 0 && double(kUsers) / seconds > best) best = double(kUsers) / seconds;
   }
   std::printf("QUORVEX.COM under DOSBox (cycles=max): %.0f users per second\n", best);

@@ -51,11 +51,11 @@ void Write(const Bbs& bbs, const fs::path& driveC) {
 struct Scenario {
   std::string name;
   std::function<void(const fs::path& driveC)> make;  // the files of drive C:
-  std::string argument;                 // the command line; empty for none
-  int exitCode = 0;                     // what both builds end with
-  std::string directory = "\\BBS";      // where the program starts
-  std::string rarar = "";               // unset when empty
-  std::string readOnly = "";            // a file of drive C: without write permission
+  std::string argument;                              // the command line; empty for none
+  int exitCode = 0;                                  // what both builds end with
+  std::string directory = "\\BBS";                   // where the program starts
+  std::string rarar = "";                            // unset when empty
+  std::string readOnly = "";                         // a file of drive C: without write permission
   // DOSBox has no SHARE: where a run needs it, the DOS build must stop with
   // these screen lines and this exit code, and NODES.SL2 must still match.
   std::vector<std::string> dosScreenWithoutShare = {};
@@ -66,6 +66,7 @@ struct Scenario {
 
 void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
 
+// clang-format off
 const Scenario kScenarios[] = {
     {"NormalRun", [](const fs::path& c) { Write(Sample(), c); }, "REPORT.TXT"},
     {"ConfigThroughRarar", [](const fs::path& c) { Write(Sample(Shape::Balanced), c); }, "C:\\STATES.TXT", 0,
@@ -110,6 +111,7 @@ const Scenario kScenarios[] = {
     {"SampleIn72KilobytesFree", [](const fs::path& c) { Write(Sample(), c); }, "REPORT.TXT", 0, "\\BBS", "", "",
      {}, -1, 72},
 };
+// clang-format on
 
 using Files = std::map<std::string, std::vector<uint8_t>>;
 
@@ -186,7 +188,8 @@ TEST_P(DosSuite, DosRunMatchesLinuxRun) {
   s.make(linuxC);
   s.make(dosC);
   if (!s.readOnly.empty()) {
-    for (const fs::path& c : {linuxC, dosC}) fs::permissions(c / s.readOnly, fs::perms::owner_write, fs::perm_options::remove);
+    for (const fs::path& c : {linuxC, dosC})
+      fs::permissions(c / s.readOnly, fs::perms::owner_write, fs::perm_options::remove);
   }
 
   std::string directory = s.directory.substr(1);
@@ -197,9 +200,9 @@ TEST_P(DosSuite, DosRunMatchesLinuxRun) {
   if (!s.argument.empty()) arguments.push_back(s.argument);
   // The Linux build as an operator starts it at a console, so that its lines,
   // clear screens included, can be set beside what the DOS screen shows.
-  kit::ProgramRun linux = kit::RunProgram(
-      QUORVEX_BINARY, arguments,
-      {.directory = (linuxC / directory).string(), .environment = environment, .terminal = true});
+  kit::ProgramRun linux =
+      kit::RunProgram(QUORVEX_BINARY, arguments,
+                      {.directory = (linuxC / directory).string(), .environment = environment, .terminal = true});
 
   fs::copy_file(QUORVEX_COM, harness / "QUORVEX.COM");
   fs::copy_file(QUORVEX_SCRDUMP, harness / "SCRDUMP.COM");
@@ -208,7 +211,8 @@ TEST_P(DosSuite, DosRunMatchesLinuxRun) {
   if (!s.rarar.empty()) session.commands.push_back("set RARAR=" + s.rarar);
   session.commands.push_back("cd " + s.directory);
   std::string command = "D:\\QUORVEX.COM" + (s.argument.empty() ? "" : " " + s.argument) + " > D:\\Q.OUT";
-  if (s.dosFreeKilobytes > 0) command = "D:\\MEMHOLE.COM " + std::to_string(s.dosFreeKilobytes) + " D:\\HOLE.TXT " + command;
+  if (s.dosFreeKilobytes > 0)
+    command = "D:\\MEMHOLE.COM " + std::to_string(s.dosFreeKilobytes) + " D:\\HOLE.TXT " + command;
   auto run = dosbox::RunAndRecord(command, "Q", true);
   session.commands.insert(session.commands.end(), run.begin(), run.end());
   ASSERT_TRUE(dosbox::Run(session)) << "the DOSBox batch did not run to its end";

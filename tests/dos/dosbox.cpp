@@ -30,8 +30,7 @@ void WriteConf(const fs::path& conf, const Session& session) {
       << "[cpu]\ncycles=max\n"
       << "[mixer]\nnosound=true\n"
       << "[speaker]\npcspeaker=false\n"
-      << "[autoexec]\nmount c " << session.driveC << "\nmount d " << session.driveD
-      << "\nc:\ncall D:\\RUN.BAT\nexit\n";
+      << "[autoexec]\nmount c " << session.driveC << "\nmount d " << session.driveD << "\nc:\ncall D:\\RUN.BAT\nexit\n";
 }
 
 // The whole tree goes to uid 65534, which then owns every file but can still
@@ -63,19 +62,18 @@ bool Run(const Session& session) {
     GiveToNobody(driveD);
   }
   kit::ProgramRun run = kit::RunProgram(QUORVEX_DOSBOX, {"-conf", conf.string(), "-exit"},
-                                       {.environment = {{"SDL_VIDEODRIVER", "dummy"},
-                                                        {"SDL_AUDIODRIVER", "dummy"},
-                                                        {"HOME", driveD.string()},
-                                                        {"PATH", "/usr/bin:/bin"}},
-                                        .onlyThisEnvironment = true,
-                                        .user = asNobody ? kNobody : -1,
-                                        .timeoutSeconds = kTimeoutSeconds});
+                                        {.environment = {{"SDL_VIDEODRIVER", "dummy"},
+                                                         {"SDL_AUDIODRIVER", "dummy"},
+                                                         {"HOME", driveD.string()},
+                                                         {"PATH", "/usr/bin:/bin"}},
+                                         .onlyThisEnvironment = true,
+                                         .user = asNobody ? kNobody : -1,
+                                         .timeoutSeconds = kTimeoutSeconds});
   std::ofstream(driveD / "DOSBOX.LOG", std::ios::binary) << run.out << run.err;
   return ReadAll(driveD / kSentinel).rfind("done", 0) == 0;
 }
 
-std::vector<std::string> RunAndRecord(const std::string& commandLine, const std::string& name,
-                                      bool withScreen) {
+std::vector<std::string> RunAndRecord(const std::string& commandLine, const std::string& name, bool withScreen) {
   std::vector<std::string> lines = {commandLine};
   // errorlevel N is true for every code of N and above, so ask from the top down.
   for (int code = 255; code >= 0; --code) {
@@ -106,8 +104,8 @@ Screen ReadScreen(const std::string& driveD, const std::string& name) {
   if (end == std::string::npos) return screen;
   std::istringstream header(dump.substr(0, end));
   std::string word;
-  header >> word >> screen.rows >> screen.columns >> screen.cursorRow >> screen.cursorColumn >>
-      screen.shapeStart >> screen.shapeEnd;
+  header >> word >> screen.rows >> screen.columns >> screen.cursorRow >> screen.cursorColumn >> screen.shapeStart >>
+      screen.shapeEnd;
   if (word != "SCREEN") return Screen{};
   // Rows are exactly columns bytes each, so bytes like CR on the screen do not split them.
   size_t at = end + 2;

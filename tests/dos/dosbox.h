@@ -26,8 +26,7 @@ bool Run(const Session& session);
 // Batch lines that run commandLine, then record its exit code in D:\<name>.RC
 // and, when withScreen is set, the text screen in D:\<name>.SCR (SCRDUMP.COM
 // must be on D:). Labels carry name, so several programs can share one batch.
-std::vector<std::string> RunAndRecord(const std::string& commandLine, const std::string& name,
-                                      bool withScreen = false);
+std::vector<std::string> RunAndRecord(const std::string& commandLine, const std::string& name, bool withScreen = false);
 
 // The exit code that RunAndRecord recorded, -1 when there is none.
 int ExitCode(const std::string& driveD, const std::string& name);

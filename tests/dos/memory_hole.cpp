@@ -155,7 +155,9 @@ bool ChainWhole() {
   uint16_t listSegment;
   uint16_t listOffset;
   asm volatile("movb $0x52, %%ah\n\tint $0x21\n\tmovw %%es, %0\n\tpushw %%ds\n\tpopw %%es"
-               : "=r"(listSegment), "=b"(listOffset) : : "eax", "memory");
+               : "=r"(listSegment), "=b"(listOffset)
+               :
+               : "eax", "memory");
   uint16_t block = FarWord(listSegment, uint16_t(listOffset - 2));
   for (int steps = 0; steps < 1000; ++steps) {
     uint8_t mark = FarByte(block, 0);

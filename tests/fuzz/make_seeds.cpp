@@ -20,7 +20,7 @@ struct Seed {
   UserFile users;
 };
 
-const std::vector<std::string> kLocations = {"Springfield, IL", "Denver,CO", "Las Vegas Nevada", "Toronto, ON",
+const std::vector<std::string> kLocations = {"Springfield, IL",  "Denver,CO",   "Las Vegas Nevada", "Toronto, ON",
                                              "Washington, D.C.", "Mexico City", "Paris, France"};
 
 UserFile Users(Shape shape, size_t count = kLocations.size()) {
@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
       {"no-users", {1, 1, 0, 0, 0x20, 0, 0}, Users(Shape::Balanced, 0)},
       {"cycle", {1, 1, 0, 0, 0x20, 0, 0}, Linked(Shape::RightList, [](UserFile& u) { u.Record(7).right = 3; })},
       {"negative-link", {1, 1, 0, 0, 0x20, 0, 0}, Linked(Shape::LeftList, [](UserFile& u) { u.Record(4).left = -2; })},
-      {"link-past-the-end", {1, 1, 0, 0, 0x20, 0, 0}, Linked(Shape::Random, [](UserFile& u) { u.Record(1).right = 99; })},
+      {"link-past-the-end",
+       {1, 1, 0, 0, 0x20, 0, 0},
+       Linked(Shape::Random, [](UserFile& u) { u.Record(1).right = 99; })},
       {"record-size-128", {1, 1, 0, 0, 0x20, 0, 0}, Linked(Shape::Balanced, [](UserFile& u) { u.recordSize = 128; })},
   };
   for (const Seed& seed : seeds) {

@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (machine.FileBytes(std::string(form.filesDir) + "USER.SL2") != users) Fail("USER.SL2 changed", machine);
   auto report = machine.FileBytes(kReportPath);
   if (report && out.exitCode != 0) Fail("a report after exit code " + std::to_string(out.exitCode), machine);
-  if (report && Lines(*report) != kReportLines) Fail("a report of " + std::to_string(Lines(*report)) + " lines", machine);
+  if (report && Lines(*report) != kReportLines)
+    Fail("a report of " + std::to_string(Lines(*report)) + " lines", machine);
   if (machine.OpenHandles() != 0) Fail("handles left open", machine);
   if (machine.LocksHeld() != 0) Fail("locks left held", machine);
   if (machine.HeapBlocks() != 0) Fail("memory not given back", machine);

@@ -172,8 +172,7 @@ TEST_F(FaultInjection, AFailedLockQueryNeverLetsAWriteThroughANodesLock) {
   FAIL() << "the run never got past its fault";
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, FaultInjection, testing::ValuesIn(Cases()), [](const auto& info) {
-  return info.param.call + "_" + info.param.what;
-});
+INSTANTIATE_TEST_SUITE_P(Calls, FaultInjection, testing::ValuesIn(Cases()),
+                         [](const auto& info) { return info.param.call + "_" + info.param.what; });
 
 }  // namespace

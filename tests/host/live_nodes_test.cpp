@@ -109,8 +109,7 @@ TEST_F(LiveNodes, ARecordLockTakenWhileTheWalkRunsIsWaitedOut) {
     unlink((dir.path() + "/REPORT.TXT").c_str());
     kit::Child program(QUORVEX_BINARY, {"REPORT.TXT"}, {.directory = dir.path()});
     Clock::time_point start = Clock::now();
-    while (!Maps(program.pid(), "USER.SL2") && SecondsSince(start) < 10) {
-    }
+    while (!Maps(program.pid(), "USER.SL2") && SecondsSince(start) < 10) {}
     ASSERT_EQ(kill(program.pid(), SIGSTOP), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // until it has stopped
     std::string call = SystemCall(program.pid());

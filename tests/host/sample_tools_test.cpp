@@ -31,7 +31,10 @@ TEST(SampleTools, MadeBbsIsCountedAndItsBulletinShown) {
             ConfigBytes({.nodeNumber = 1, .nodeCount = 2, .dataPath = "DATA\\", .waitMethod = 3}));
   EXPECT_EQ(dir.Read("BBS/DATA/NODES.SL2"), NodesBytes(3));
   EXPECT_EQ(dir.Read("BBS/DATA/USER.SL2"),
-            UserFileBytes(MakeUserFile({"Qu\x82" "bec, Qu\x82" "bec", "", "  Chicago IL", "Denver,CO", "Springfield, IL "},
+            UserFileBytes(MakeUserFile({"Qu\x82"
+                                        "bec, Qu\x82"
+                                        "bec",
+                                        "", "  Chicago IL", "Denver,CO", "Springfield, IL "},
                                        Shape::LeftList)));
 
   kit::ProgramRun count = kit::RunProgram(QUORVEX_BINARY, {"REPORT.TXT"}, dir.path() + "/BBS");
@@ -44,7 +47,7 @@ TEST(SampleTools, MadeBbsIsCountedAndItsBulletinShown) {
   EXPECT_EQ(Count(show.out, "╔"), 1u);
   EXPECT_NE(show.out.find("CALLERS LISTED BY LOCATION"), std::string::npos);
   EXPECT_NE(show.out.find("\x1b[0;93m"), std::string::npos);  // \ye
-  EXPECT_EQ(Count(show.out, "\\"), 0u);  // every colour code drawn, none left as text
+  EXPECT_EQ(Count(show.out, "\\"), 0u);                       // every colour code drawn, none left as text
   EXPECT_EQ(show.out.substr(show.out.size() - 4), "\x1b[0m");
 
   kit::ProgramRun plain = kit::RunProgram(SHOWBULLETIN_BINARY, {"--plain", "BBS/REPORT.TXT"}, dir.path());

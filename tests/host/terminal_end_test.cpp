@@ -118,8 +118,7 @@ TEST_P(TerminalEnd, ShowsOnlyTheProgramsLinesAndPutsTheTerminalBack) {
         ordinary.c_lflag |= ISIG | ICANON | IEXTEN | ECHO | ECHOE | ECHOK | ECHOCTL;
         if (tcsetattr(tty, TCSANOW, &ordinary) != 0) return 126;
         char go;
-        while (read(STDIN_FILENO, &go, 1) > 0) {
-        }
+        while (read(STDIN_FILENO, &go, 1) > 0) {}
         char* argv[] = {program.data(), argument.data(), nullptr};
         execve(program.c_str(), argv, environ);
         return 127;

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 // Where the files go, relative to the directory the program starts in.
 struct Layout {
   Bbs bbs;
-  std::string configAt = "";   // directory of CONFIG.SL2, with its trailing '/'
+  std::string configAt = "";     // directory of CONFIG.SL2, with its trailing '/'
   std::string dataAt = "DATA/";  // prefix of NODES.SL2 and USER.SL2, as DataPath names it
   bool writeConfig = true;
   bool writeNodes = true;
@@ -76,8 +76,10 @@ const std::string kUsage = "You must add a path and name for the output file.";
 const std::string kNotOpened = "Could not open CONFIG File";
 const std::string kMismatch = "Version mismatch -- Please run CONFIG program";
 
+void ExpectTheDefaults(Expected&) {}
+
 Scenario Ok(std::string name, std::function<void(Layout&)> arrange,
-            std::function<void(Expected&)> expect = [](Expected&) {}) {
+            std::function<void(Expected&)> expect = ExpectTheDefaults) {
   return {std::move(name), std::move(arrange), std::move(expect)};
 }
 
@@ -102,6 +104,7 @@ void LinkPastTheEnd(Layout& s) {
 const std::string kRarar70 = std::string(60, 'B');
 const std::string kRarar59 = std::string(59, 'C');
 
+// clang-format off
 std::vector<Scenario> Scenarios() {
   return {
       Ok("ConfigInCurrentDirectoryAndRararNotConsulted",
@@ -231,6 +234,7 @@ std::vector<Scenario> Scenarios() {
             [](Layout& s) { s.bbs.users.Record(s.bbs.users.root).left = s.bbs.users.root; }),
   };
 }
+// clang-format on
 
 class WholeRunTest : public ::testing::TestWithParam<Scenario> {};
 
@@ -256,7 +260,8 @@ TEST_P(WholeRunTest, Runs) {
     unchanged.erase(users);  // too long to read back whole
   }
   for (const std::string& path : setup.readOnly) {
-    fs::permissions(fs::path(dir.path()) / path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(fs::path(dir.path()) / path,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
   }
 

@@ -18,7 +18,8 @@ void ExpectNoMismatch(const contract::Findings& found) {
     const contract::Mismatch& m = found.kept[i];
     ADD_FAILURE() << m.what << ": " << m.seen << ", expected " << m.expected;
   }
-  if (found.total > contract::Findings::kKept) ADD_FAILURE() << "and " << found.total - contract::Findings::kKept << " more";
+  if (found.total > contract::Findings::kKept)
+    ADD_FAILURE() << "and " << found.total - contract::Findings::kKept << " more";
 }
 
 std::string HostPathOnDrive(const std::string& root, const char* dosPath) {

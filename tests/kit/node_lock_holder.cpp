@@ -59,12 +59,10 @@ int main(int argc, char** argv) {
 
   if (milliseconds > 0) {
     struct timespec hold = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    while (nanosleep(&hold, &hold) != 0) {
-    }
+    while (nanosleep(&hold, &hold) != 0) {}
   } else {
     char ignored;
-    while (read(STDIN_FILENO, &ignored, 1) > 0) {
-    }
+    while (read(STDIN_FILENO, &ignored, 1) > 0) {}
   }
 
   SetLock(fd, F_UNLCK, offset, length);

@@ -14,10 +14,9 @@ namespace {
 
 // Tokens and how often each is counted; "ZZ" is UNKNOWN, "" UNLISTED.
 const std::pair<const char*, int> kSampleCounts[] = {
-    {"AK", 1},   {"AL", 12},  {"AZ", 305}, {"CA", 1024}, {"CO", 7},  {"DC", 2},  {"FL", 88},
-    {"IL", 41},  {"MA", 9},   {"ME", 10},  {"NY", 133},  {"TX", 250}, {"WY", 3}, {"WA", 64},
-    {"WI", 5},   {"WV", 6},   {"AB", 11},  {"BC", 27},   {"NF", 4},  {"PE", 8},  {"PQ", 19},
-    {"SK", 13},  {"MX", 15},  {"ZZ", 321}, {"", 45},
+    {"AK", 1},  {"AL", 12},  {"AZ", 305}, {"CA", 1024}, {"CO", 7},  {"DC", 2},   {"FL", 88}, {"IL", 41}, {"MA", 9},
+    {"ME", 10}, {"NY", 133}, {"TX", 250}, {"WY", 3},    {"WA", 64}, {"WI", 5},   {"WV", 6},  {"AB", 11}, {"BC", 27},
+    {"NF", 4},  {"PE", 8},   {"PQ", 19},  {"SK", 13},   {"MX", 15}, {"ZZ", 321}, {"", 45},
 };
 
 }  // namespace

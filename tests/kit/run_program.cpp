@@ -80,7 +80,9 @@ Child::Child(const std::string& program, const std::vector<std::string>& argumen
       start, ChildEnvironment(start, true));
 }
 
-Child::Child(const std::function<int()>& body, const Start& start) { Launch(body, start, ChildEnvironment(start, false)); }
+Child::Child(const std::function<int()>& body, const Start& start) {
+  Launch(body, start, ChildEnvironment(start, false));
+}
 
 void Child::Launch(const std::function<int()>& body, const Start& start, std::vector<std::string> environment) {
   int in[2], out[2], err[2];
@@ -116,16 +118,15 @@ void Child::Launch(const std::function<int()>& body, const Start& start, std::ve
     if (start.terminal && open(terminalName.c_str(), O_RDWR) < 0) _exit(126);
     for (int fd : start.closed) close(fd);
     if (!start.directory.empty() && chdir(start.directory.c_str()) != 0) _exit(126);
-    if (start.user >= 0 && (setgroups(0, nullptr) != 0 || setgid(gid_t(start.user)) != 0 ||
-                            setuid(uid_t(start.user)) != 0)) {
+    if (start.user >= 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(gid_t(start.user)) != 0 || setuid(uid_t(start.user)) != 0)) {
       _exit(126);
     }
     environ = envp.data();
     int code = 125;
     try {
       code = body();
-    } catch (...) {
-    }
+    } catch (...) {}
     fflush(nullptr);
     _exit(code);
   }
@@ -143,8 +144,7 @@ Child::~Child() {
   if (!waited_ && pid_ > 0) {
     try {
       Wait();
-    } catch (...) {
-    }
+    } catch (...) {}
   }
   CloseOnce(out_);
   CloseOnce(err_);

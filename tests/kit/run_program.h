@@ -26,13 +26,13 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // How the child starts; the defaults suit most tests.
 struct Start {
-  std::string directory = "";       // where it starts; empty: this process's current directory
-  Environment environment = {};     // set on top of the environment it inherits
+  std::string directory = "";        // where it starts; empty: this process's current directory
+  Environment environment = {};      // set on top of the environment it inherits
   bool onlyThisEnvironment = false;  // environment is all it gets
-  bool terminal = false;            // a terminal of its own, in raw mode, as its controlling terminal
-  int user = -1;                    // the user and group id it runs as (needs root); -1: this process's
-  int timeoutSeconds = 0;           // killed, with everything it started, after this long; 0: never
-  std::vector<int> closed = {};     // standard descriptors (0, 1, 2) it starts without
+  bool terminal = false;             // a terminal of its own, in raw mode, as its controlling terminal
+  int user = -1;                     // the user and group id it runs as (needs root); -1: this process's
+  int timeoutSeconds = 0;            // killed, with everything it started, after this long; 0: never
+  std::vector<int> closed = {};      // standard descriptors (0, 1, 2) it starts without
 };
 
 // A child started and left running. Its standard input is a pipe from here

@@ -14,8 +14,8 @@ TEST(RunProgram, RunsInANewSessionWithTheGivenDirectoryAndEnvironment) {
   setenv("RARAR", "C:\\LEAKED", 1);
   kit::ProgramRun run = kit::RunProgram(
       "/bin/sh",
-      {"-c", "pwd; echo \"$GREETING:${RARAR-unset}:$1\"; echo oops >&2; (exec 3</dev/tty) 2>/dev/null || exit 7",
-       "sh", "argument"},
+      {"-c", "pwd; echo \"$GREETING:${RARAR-unset}:$1\"; echo oops >&2; (exec 3</dev/tty) 2>/dev/null || exit 7", "sh",
+       "argument"},
       dir.path(), {{"GREETING", "hello"}});
   unsetenv("RARAR");
   EXPECT_EQ(run.exitCode, 7);  // no controlling terminal
@@ -24,9 +24,9 @@ TEST(RunProgram, RunsInANewSessionWithTheGivenDirectoryAndEnvironment) {
 }
 
 TEST(RunProgram, OnATerminalOfItsOwnTheTerminalsBytesAreKeptApart) {
-  kit::ProgramRun run = kit::RunProgram(
-      "/bin/sh", {"-c", "printf 'to the screen\\n' >/dev/tty; echo out; echo $ONLY:${HOME-none}"},
-      {.environment = {{"ONLY", "this"}}, .onlyThisEnvironment = true, .terminal = true});
+  kit::ProgramRun run =
+      kit::RunProgram("/bin/sh", {"-c", "printf 'to the screen\\n' >/dev/tty; echo out; echo $ONLY:${HOME-none}"},
+                      {.environment = {{"ONLY", "this"}}, .onlyThisEnvironment = true, .terminal = true});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.terminal, "to the screen\n");  // raw mode: no CR added
   EXPECT_EQ(run.out, "out\nthis:none\n");

@@ -18,8 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 
 kit::ProgramRun Configure(const kit::TempDir& dir, std::vector<std::string> options) {
-  std::vector<std::string> arguments = {"-S", QUORVEX_SOURCE_DIR, "-B", dir.path() + "/build",
-                                        "-DCMAKE_CXX_COMPILER=" QUORVEX_CXX, "-DQUORVEX_WERROR=ON"};
+  std::vector<std::string> arguments = {"-S",
+                                        QUORVEX_SOURCE_DIR,
+                                        "-B",
+                                        dir.path() + "/build",
+                                        "-DCMAKE_CXX_COMPILER=" QUORVEX_CXX,
+                                        "-DQUORVEX_WERROR=ON"};
   arguments.insert(arguments.end(), options.begin(), options.end());
   return kit::RunProgram(QUORVEX_CMAKE, arguments, dir.path());
 }
@@ -28,7 +32,9 @@ bool IsElf(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   char magic[4] = {};
   in.read(magic, 4);
-  return in && std::string(magic, 4) == "\x7F" "ELF";
+  return in && std::string(magic, 4) ==
+                   "\x7F"
+                   "ELF";
 }
 
 // The programs a build made: executable ELF files, outside CMake's own probes

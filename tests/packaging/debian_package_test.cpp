@@ -53,7 +53,8 @@ std::map<std::string, std::string> ControlFields(const std::string& control) {
 
 TEST(DebianPackage, HoldsTheInstallTreeAndPassesLintian) {
   kit::TempDir dir;
-  kit::ProgramRun architecture = kit::RunProgram(kit::ProgramOnPath("dpkg", "dpkg"), {"--print-architecture"}, dir.path());
+  kit::ProgramRun architecture =
+      kit::RunProgram(kit::ProgramOnPath("dpkg", "dpkg"), {"--print-architecture"}, dir.path());
   const std::string deb = dir.path() + "/out/quorvex_" QUORVEX_VERSION "_" + Trimmed(architecture.out) + ".deb";
 
   kit::ProgramRun cpack = kit::RunProgram(
@@ -86,8 +87,9 @@ TEST(DebianPackage, HoldsTheInstallTreeAndPassesLintian) {
   EXPECT_NE(description.find("showbulletin"), std::string::npos) << description;
 
   // Neither errors nor warnings; what lintian only notes (I:) is listed in the README.
-  kit::ProgramRun lintian = kit::RunProgram(kit::ProgramOnPath("lintian", "lintian"),
-                                            {"--fail-on", "error,warning", "--tag-display-limit", "0", deb}, dir.path());
+  kit::ProgramRun lintian =
+      kit::RunProgram(kit::ProgramOnPath("lintian", "lintian"),
+                      {"--fail-on", "error,warning", "--tag-display-limit", "0", deb}, dir.path());
   EXPECT_EQ(lintian.exitCode, 0) << lintian.out << lintian.err;
   std::istringstream tags(lintian.out);
   for (std::string line; std::getline(tags, line);) {

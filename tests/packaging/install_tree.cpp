@@ -13,8 +13,8 @@ namespace {
 
 std::string ModeText(const fs::file_status& status) {
   std::string text = fs::is_directory(status) ? "d" : fs::is_symlink(status) ? "l" : "-";
-  const fs::perms bits[] = {fs::perms::owner_read, fs::perms::owner_write, fs::perms::owner_exec,
-                            fs::perms::group_read, fs::perms::group_write, fs::perms::group_exec,
+  const fs::perms bits[] = {fs::perms::owner_read,  fs::perms::owner_write,  fs::perms::owner_exec,
+                            fs::perms::group_read,  fs::perms::group_write,  fs::perms::group_exec,
                             fs::perms::others_read, fs::perms::others_write, fs::perms::others_exec};
   for (size_t i = 0; i < std::size(bits); ++i) {
     text += (status.permissions() & bits[i]) == fs::perms::none ? '-' : "rwx"[i % 3];

@@ -47,8 +47,7 @@ const Page kPages[] = {
     {"makebbs",
      {".SH SYNOPSIS", ".SH OPTIONS", "\\-\\-shape=", ".SH ENVIRONMENT", "QUORVEX_DRIVE_", ".SH EXIT STATUS",
       ".SH EXAMPLES"}},
-    {"showbulletin",
-     {".SH SYNOPSIS", ".B \\-\\-html", ".B \\-\\-png", ".SH EXIT STATUS", ".SH EXAMPLES"}},
+    {"showbulletin", {".SH SYNOPSIS", ".B \\-\\-html", ".B \\-\\-png", ".SH EXIT STATUS", ".SH EXAMPLES"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, ManualPage, testing::ValuesIn(kPages), kit::CaseName());

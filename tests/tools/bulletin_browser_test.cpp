@@ -66,7 +66,8 @@ void ExpectInkOnly(const kit::RgbImage& image, const Rect& cell, uint32_t colour
   }
   EXPECT_EQ(stray, 0) << what << ": pixels of another colour";
   for (int shift : {16, 8, 0}) {
-    EXPECT_NEAR(Channel(strongest, shift), Channel(colour, shift), 8) << what << std::hex << ": strongest " << strongest;
+    EXPECT_NEAR(Channel(strongest, shift), Channel(colour, shift), 8)
+        << what << std::hex << ": strongest " << strongest;
   }
 }
 
@@ -87,8 +88,14 @@ class BulletinInBrowser : public testing::TestWithParam<Window> {
     std::string chromium = kit::ProgramOnPath("chromium", "chromium");
     if (chromium.empty()) return {};
     std::vector<std::string> arguments = {
-        "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-        "--disable-component-update", "--disable-sync", "--user-data-dir=" + dir_.MakeDir("profile"),
+        "--headless",
+        "--disable-gpu",
+        "--disable-quic",
+        "--no-first-run",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--user-data-dir=" + dir_.MakeDir("profile"),
         "--force-device-scale-factor=2",
         "--window-size=" + std::to_string(GetParam().width) + "," + std::to_string(GetParam().height),
         "--screenshot=" + shot};

@@ -31,9 +31,9 @@ TEST(BulletinPicture, EachCellIsItsGlyphInItsColour) {
   ASSERT_EQ(font.width(), 8);
   ASSERT_EQ(font.height(), 16);
   const Glyph glyphs[] = {
-      {0, 2, 0xC9, 0xFFFF55},  {0, 3, 0xCD, 0xFFFF55}, {1, 4, 0xB0, 0x55FF55}, {1, 15, 'C', 0xFFFFFF},
-      {2, 2, 0xC7, 0xFFFF55},  {4, 4, 'A', 0x00AAAA},  {4, 11, '1', 0x00AAAA}, {4, 12, 0xB3, 0xFFFF55},
-      {4, 21, '2', 0xAA00AA},  {4, 53, 0xBA, 0xFFFF55}, {20, 7, 'C', 0xAA5500}, {0, 70, ' ', 0},
+      {0, 2, 0xC9, 0xFFFF55}, {0, 3, 0xCD, 0xFFFF55},  {1, 4, 0xB0, 0x55FF55}, {1, 15, 'C', 0xFFFFFF},
+      {2, 2, 0xC7, 0xFFFF55}, {4, 4, 'A', 0x00AAAA},   {4, 11, '1', 0x00AAAA}, {4, 12, 0xB3, 0xFFFF55},
+      {4, 21, '2', 0xAA00AA}, {4, 53, 0xBA, 0xFFFF55}, {20, 7, 'C', 0xAA5500}, {0, 70, ' ', 0},
   };
   for (const Glyph& glyph : glyphs) {
     size_t index = font.GlyphOf(glyph.byte);

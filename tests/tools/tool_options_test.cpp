@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Options, MakebbsOptionSpelling, testing::ValuesIn(kSpel
 TEST(MakebbsOptionSpelling, OptionsMayFollowTheOperands) {
   kit::TempDir dir;
   dir.Write("locations.txt", "Denver,CO\nSpringfield, IL\nTexas\n");
-  kit::ProgramRun run = kit::RunProgram(MAKEBBS_BINARY, {"locations.txt", "after", "--shape", "right-list"}, dir.path());
+  kit::ProgramRun run =
+      kit::RunProgram(MAKEBBS_BINARY, {"locations.txt", "after", "--shape", "right-list"}, dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Tree(dir, "after"), MakeBbs(dir, "before", {"--shape=right-list"}));
 }
@@ -136,7 +137,10 @@ const Refusal kRefusals[] = {
     {"ShowbulletinTwoViews", SHOWBULLETIN_BINARY, {"--html", "--png", "STATES.TXT", "out.png"}, 2, "one at a time"},
     {"ShowbulletinTwoBulletins", SHOWBULLETIN_BINARY, {"STATES.TXT", "OTHER.TXT"}, 2, "one FILE at a time"},
     {"ShowbulletinMissingBulletin", SHOWBULLETIN_BINARY, {"--html", "MISSING.TXT"}, 1, "cannot read MISSING.TXT"},
-    {"ShowbulletinMissingFont", SHOWBULLETIN_BINARY, {"--png", "--font=none.psf", "STATES.TXT", "out.png"}, 1,
+    {"ShowbulletinMissingFont",
+     SHOWBULLETIN_BINARY,
+     {"--png", "--font=none.psf", "STATES.TXT", "out.png"},
+     1,
      "cannot read none.psf"},
 };
 

@@ -26,7 +26,9 @@ TEST(BbsImage, ConfigFieldsSitAtTheirOffsets) {
   EXPECT_EQ(Le(bytes, 57, 2), 3u);
   EXPECT_EQ(Le(bytes, 59, 2), 0xFFFEu);
   EXPECT_EQ(Le(bytes, 61, 2), 199u);
-  EXPECT_EQ(std::string(bytes.begin() + 155, bytes.begin() + 164), "\x08" "D:\\DATA\\");
+  EXPECT_EQ(std::string(bytes.begin() + 155, bytes.begin() + 164),
+            "\x08"
+            "D:\\DATA\\");
   EXPECT_EQ(bytes[816], 2);
   // Bytes the program does not read are non-zero, so that stray writes show.
   for (auto [from, to] : {std::pair{0, 57}, {63, 155}, {164, 816}, {817, 6858}}) {
@@ -50,7 +52,9 @@ TEST(BbsImage, UserRecordsSitAtTheDataOffset) {
   EXPECT_EQ(Le(bytes, second + 5, 4), 1u);
   EXPECT_EQ(bytes[second + 86], 200);  // the length as stored, the characters only up to the record's end
   EXPECT_EQ(std::count(bytes.begin() + long(second) + 87, bytes.begin() + long(second) + 256, 'x'), 169);
-  EXPECT_EQ(std::string(bytes.begin() + 100 + 86, bytes.begin() + 100 + 102), "\x0F" "Springfield, IL");
+  EXPECT_EQ(std::string(bytes.begin() + 100 + 86, bytes.begin() + 100 + 102),
+            "\x0F"
+            "Springfield, IL");
   EXPECT_THROW(UserFileBytes({.dataOffset = 23}), std::invalid_argument);
 }
 

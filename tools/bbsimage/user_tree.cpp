@@ -47,14 +47,9 @@ UserFile MakeUserFile(const std::vector<std::string>& locations, Shape shape, ui
   for (const std::string& location : locations) file.records.push_back({0, 0, location});
   int32_t count = int32_t(file.records.size());
   switch (shape) {
-    case Shape::Unlinked:
-      break;
-    case Shape::Balanced:
-      file.root = LinkBalanced(file, 1, count);
-      break;
-    case Shape::Random:
-      LinkRandom(file, seed);
-      break;
+    case Shape::Unlinked: break;
+    case Shape::Balanced: file.root = LinkBalanced(file, 1, count); break;
+    case Shape::Random: LinkRandom(file, seed); break;
     case Shape::LeftList:
     case Shape::RightList:
       file.root = count > 0 ? 1 : 0;

@@ -64,9 +64,8 @@ std::array<char32_t, 256> MakeScreenGlyphs() {
   std::string upper;
   for (int byte = 0x80; byte <= 0xFF; ++byte) upper += char(byte);
   Converter converter("UTF-32LE", "CP437");
-  std::string utf32 = converter.Convert(upper, [](size_t) -> std::string {
-    throw std::runtime_error("iconv has no code page 437");
-  });
+  std::string utf32 =
+      converter.Convert(upper, [](size_t) -> std::string { throw std::runtime_error("iconv has no code page 437"); });
   if (utf32.size() != 4 * upper.size()) throw std::runtime_error("iconv gave a short code page 437");
   for (int byte = 0; byte < 256; ++byte) {
     if (byte < 0x20) {

@@ -74,16 +74,11 @@ bbsimage::Shape ShapeNamed(const std::string& name) {
 Options Parse(int argc, char** argv) {
   enum { kShape = 256, kSeed, kUsers, kNodes, kNode, kWaitMethod, kDataPath, kVersion };
   static const option kOptions[] = {
-      {"shape", required_argument, nullptr, kShape},
-      {"seed", required_argument, nullptr, kSeed},
-      {"users", required_argument, nullptr, kUsers},
-      {"nodes", required_argument, nullptr, kNodes},
-      {"node", required_argument, nullptr, kNode},
-      {"wait-method", required_argument, nullptr, kWaitMethod},
-      {"data-path", required_argument, nullptr, kDataPath},
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, kVersion},
-      {nullptr, 0, nullptr, 0},
+      {"shape", required_argument, nullptr, kShape},        {"seed", required_argument, nullptr, kSeed},
+      {"users", required_argument, nullptr, kUsers},        {"nodes", required_argument, nullptr, kNodes},
+      {"node", required_argument, nullptr, kNode},          {"wait-method", required_argument, nullptr, kWaitMethod},
+      {"data-path", required_argument, nullptr, kDataPath}, {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, kVersion},          {nullptr, 0, nullptr, 0},
   };
   Options options;
   for (int c, index = 0; (c = getopt_long(argc, argv, "h", kOptions, &index)) != -1;) {
@@ -95,9 +90,7 @@ Options Parse(int argc, char** argv) {
       case kNodes: options.config.nodeCount = int16_t(Number(name, optarg, -32768, 32767)); break;
       case kNode: options.config.nodeNumber = int16_t(Number(name, optarg, -32768, 32767)); break;
       case kWaitMethod: options.config.waitMethod = uint8_t(Number(name, optarg, 0, 255)); break;
-      case kDataPath:
-        try {
-          options.config.dataPath = cp437::FromUtf8(optarg);
+      case kDataPath: try { options.config.dataPath = cp437::FromUtf8(optarg);
         } catch (const std::exception& e) {
           Fail(name + ": " + e.what());
         }

@@ -41,8 +41,7 @@ std::string Palette() {
   std::string rules;
   for (uint8_t colour = 0; colour < 16; ++colour) {
     char rule[40];
-    std::snprintf(rule, sizeof rule, ".%s { color: #%06X; }\n", ColourClass(colour).c_str(),
-                  unsigned(VgaRgb(colour)));
+    std::snprintf(rule, sizeof rule, ".%s { color: #%06X; }\n", ColourClass(colour).c_str(), unsigned(VgaRgb(colour)));
     rules += rule;
   }
   return rules;
@@ -74,8 +73,11 @@ std::string HtmlPage(const TextScreen& screen, const std::string& title) {
       "<head>\n"
       "<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>" + Escaped(title) + "</title>\n"
-      "<style>\n" + std::string(kStyle) + Palette() +
+      "<title>" +
+      Escaped(title) +
+      "</title>\n"
+      "<style>\n" +
+      std::string(kStyle) + Palette() +
       "</style>\n"
       "</head>\n"
       "<body>\n"

@@ -32,7 +32,7 @@ std::vector<uint8_t> Psf1(bool withTable) {
   for (int glyph = 0; withTable && glyph < 256; ++glyph) {
     if (glyph == 7) Put16(font, u'\u2554');  // the double top-left corner
     if (glyph == 8) Put16(font, '?');
-    if (glyph == 9) {                        // a sequence: not the corner itself
+    if (glyph == 9) {  // a sequence: not the corner itself
       Put16(font, 0xFFFE);
       Put16(font, u'\u2554');
       Put16(font, u'\u0301');
@@ -46,20 +46,25 @@ std::vector<uint8_t> Psf1(bool withTable) {
 // 10 pixels wide, two bytes a row; a UTF-8 table.
 std::vector<uint8_t> Psf2() {
   std::vector<uint8_t> font = {0x72, 0xB5, 0x4A, 0x86};
-  Put32(font, 0);       // version
-  Put32(font, 32);      // header size
-  Put32(font, 1);       // flags: a table
-  Put32(font, 3);       // glyphs
-  Put32(font, 2 * 3);   // bytes a glyph
-  Put32(font, 3);       // height
-  Put32(font, 10);      // width
+  Put32(font, 0);      // version
+  Put32(font, 32);     // header size
+  Put32(font, 1);      // flags: a table
+  Put32(font, 3);      // glyphs
+  Put32(font, 2 * 3);  // bytes a glyph
+  Put32(font, 3);      // height
+  Put32(font, 10);     // width
   for (int glyph = 0; glyph < 3; ++glyph) {
     for (int y = 0; y < 3; ++y) {
       font.push_back(glyph == 2 ? 0x80 : 0x00);
       font.push_back(glyph == 2 && y == 1 ? 0x40 : 0x00);  // pixel 9 of row 1
     }
   }
-  const std::string table = std::string("?\xFF") + "\xE2\x95\x94" "\xFF" + "\xE2\x96\x91" "\xFE" "A\xFF";
+  const std::string table = std::string("?\xFF") +
+                            "\xE2\x95\x94"
+                            "\xFF" +
+                            "\xE2\x96\x91"
+                            "\xFE"
+                            "A\xFF";
   font.insert(font.end(), table.begin(), table.end());
   return font;
 }
@@ -85,7 +90,7 @@ TEST(PsfFont, Psf1GlyphsThroughItsUnicodeTable) {
   EXPECT_EQ(font.height(), 4);
   EXPECT_EQ(font.GlyphOf(0xC9), 7u);  // code page 437's double corner, not the sequence at 9
   EXPECT_EQ(font.GlyphOf('A'), 65u);
-  EXPECT_EQ(font.GlyphOf('B'), 8u);   // missing: the question mark
+  EXPECT_EQ(font.GlyphOf('B'), 8u);  // missing: the question mark
   for (int y = 0; y < 4; ++y) EXPECT_EQ(RowBits(font, 65, y), 65 + y) << "row " << y;
 }
 

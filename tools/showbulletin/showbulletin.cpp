@@ -36,7 +36,8 @@ constexpr char kUsage[] =
     "  --plain     on the terminal without the colours\n"
     "  --html      as a web page of the caller's 80x25 colour text screen\n"
     "  --png       as a picture, drawn with an 8x16 console font\n"
-    "  --font=PSF  that font (default " QUORVEX_CONSOLE_FONT ")\n"
+    "  --font=PSF  that font (default " QUORVEX_CONSOLE_FONT
+    ")\n"
     "  --help      this text\n"
     "  --version   the version\n";
 
@@ -142,12 +143,8 @@ int main(int argc, char** argv) {
   try {
     switch (options.view) {
       case View::Terminal:
-      case View::Plain:
-        std::cout << Render(report, options.view == View::Plain, cp437::TerminalCharset());
-        break;
-      case View::Html:
-        std::cout << bulletin::HtmlPage(bulletin::LayOut(report), Title(options.path));
-        break;
+      case View::Plain: std::cout << Render(report, options.view == View::Plain, cp437::TerminalCharset()); break;
+      case View::Html: std::cout << bulletin::HtmlPage(bulletin::LayOut(report), Title(options.path)); break;
       case View::Png:
         bulletin::WritePng(bulletin::LayOut(report), bulletin::PsfFont::Load(options.font), options.picture);
         break;

@@ -14,7 +14,7 @@ constexpr int kColumns = 80;
 constexpr int kScreenRows = 25;
 
 struct Cell {
-  uint8_t byte = ' ';  // code page 437
+  uint8_t byte = ' ';              // code page 437
   uint8_t colour = kNormalColour;  // VGA colour, on black
 };
 using Row = std::array<Cell, kColumns>;

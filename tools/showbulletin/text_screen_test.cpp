@@ -28,11 +28,11 @@ TEST(TextScreen, LineEndsAndLongLinesAsTheScreenShowsThem) {
   std::string wide(85, 'w');
   TextScreen screen = LayOut("one\r\ntwo\nthree\rTH\r\n\r\n" + wide + "\r\n");
   EXPECT_EQ(RowText(screen, 0), "one");
-  EXPECT_EQ(RowText(screen, 1), "two");     // LF alone ends a line too
-  EXPECT_EQ(RowText(screen, 2), "THree");   // CR alone goes back over the line
+  EXPECT_EQ(RowText(screen, 1), "two");    // LF alone ends a line too
+  EXPECT_EQ(RowText(screen, 2), "THree");  // CR alone goes back over the line
   EXPECT_EQ(RowText(screen, 3), "");
   EXPECT_EQ(RowText(screen, 4), std::string(80, 'w'));
-  EXPECT_EQ(RowText(screen, 5), "wwwww");   // the rest of a long line goes on below
+  EXPECT_EQ(RowText(screen, 5), "wwwww");  // the rest of a long line goes on below
   EXPECT_EQ(screen.used, 6u);
   EXPECT_EQ(screen.rows.size(), size_t(kScreenRows));
 }

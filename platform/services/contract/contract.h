@@ -40,7 +40,7 @@ inline constexpr char kInnerFile[] = "C:\\SUB\\INNER.BIN";
 inline constexpr int32_t kInnerSize = 7;
 
 inline constexpr FixtureEntry kDrive[] = {
-    {kDataFile, kDataSize, false}, {kEmptyFile, 0, false},       {kReadOnlyFile, kReadOnlySize, true},
+    {kDataFile, kDataSize, false}, {kEmptyFile, 0, false},          {kReadOnlyFile, kReadOnlySize, true},
     {kDirectory, -1, false},       {kInnerFile, kInnerSize, false},
 };
 

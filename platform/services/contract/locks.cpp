@@ -8,8 +8,12 @@ namespace contract {
 
 namespace {
 
-uint16_t Lock(uint16_t handle, uint32_t offset, uint32_t length) { return DosLockRegion(handle, false, offset, length); }
-uint16_t Unlock(uint16_t handle, uint32_t offset, uint32_t length) { return DosLockRegion(handle, true, offset, length); }
+uint16_t Lock(uint16_t handle, uint32_t offset, uint32_t length) {
+  return DosLockRegion(handle, false, offset, length);
+}
+uint16_t Unlock(uint16_t handle, uint32_t offset, uint32_t length) {
+  return DosLockRegion(handle, true, offset, length);
+}
 
 }  // namespace
 
