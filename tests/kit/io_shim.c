@@ -89,15 +89,15 @@ static int ErrorNamed(const char* name) {
 
 __attribute__((constructor)) static void Start(void) {
   Resolve();
-  const char* spec = getenv("QUORVEX_FAULT");
+  const char* asked = getenv("QUORVEX_FAULT");
   char call[16], what[16];
-  if (spec != NULL && sscanf(spec, "%15[a-z]:%ld:%15s", call, &fault.nth, what) == 3) {
+  if (asked != NULL && sscanf(asked, "%15[a-z]:%ld:%15s", call, &fault.nth, what) == 3) {
     for (int i = 0; i < CallCount; ++i) {
       if (strcmp(call, kCallNames[i]) == 0) fault.call = i;
     }
     fault.error = strcmp(what, "short") == 0 ? 0 : ErrorNamed(what);
     if (fault.call < 0 || fault.error < 0) {
-      fprintf(stderr, "io_shim: cannot read QUORVEX_FAULT=%s\n", spec);
+      fprintf(stderr, "io_shim: cannot read QUORVEX_FAULT=%s\n", asked);
       _exit(120);
     }
   }
