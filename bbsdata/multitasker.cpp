@@ -13,8 +13,6 @@ uint8_t hostStatus;
 
 constexpr uint8_t kOs2DosMajor = 20;
 constexpr uint8_t kDoubleDosInvisible = 2;
-// The BIOS count restarts at 0 after this many ticks, at midnight.
-constexpr uint32_t kTicksPerDay = 0x1800B0;
 
 bool midnightSeen;  // the last BIOS time-of-day reading carried the midnight flag
 

@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint64_t kPitHertz = 1193180;
 constexpr uint64_t kPitDivisor = 65536;
-constexpr uint32_t kLastTickOfDay = 0x1800AF;
+constexpr uint32_t kLastTickOfDay = kTicksPerDay - 1;
 
 struct Now {
   struct tm local;

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint32_t kTicksPerDay = 0x1800B0;
-
 double SecondsSinceLocalMidnight() {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// The BIOS count restarts at 0 after this many ticks, at midnight.
+inline constexpr uint32_t kTicksPerDay = 0x1800B0;
+
 // 2Ah: year 1980-2099, month 1-12, day 1-31.
 void DosGetDate(uint16_t& year, uint8_t& month, uint8_t& day);
 // 2Bh: 00h when the date is valid and taken, FFh for an invalid date (which

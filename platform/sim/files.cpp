@@ -77,7 +77,7 @@ uint16_t Read(State& state, uint16_t handle, void* buffer, uint16_t count, uint1
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return DosInvalidHandle;
   if (AccessOf(*file) == kAccessWrite) return DosAccessDenied;
-  if (LockedByOthers(state, *file, handle, file->position, count)) return DosAccessDenied;
+  if (LockedByOthers(state, *file, handle, count)) return DosAccessDenied;
   // Reads end at this handle's idea of the size, even when the file has grown since.
   uint64_t end = std::min<uint64_t>(file->size, file->node->bytes.size());
   uint64_t moved = file->position < end ? std::min<uint64_t>(count, end - file->position) : 0;
@@ -94,7 +94,7 @@ uint16_t Write(State& state, uint16_t handle, const void* buffer, uint16_t count
   if (AccessOf(*file) == kAccessRead) return DosAccessDenied;
   Drive& drive = state.drives[file->drive];
   if (drive.writeProtected) return DosWriteProtected;
-  if (LockedByOthers(state, *file, handle, file->position, count)) return DosAccessDenied;
+  if (LockedByOthers(state, *file, handle, count)) return DosAccessDenied;
   Bytes& bytes = file->node->bytes;
   if (count == 0) {
     // DOS: writing no bytes cuts or extends the file to the position.

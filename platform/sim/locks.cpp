@@ -31,9 +31,7 @@ uint16_t Lock(State& state, uint16_t handle, bool unlock, uint32_t offset, uint3
     return 0;
   }
   // Locks are exclusive, also against this handle's own.
-  for (const RegionLock& lock : locks) {
-    if (lock.Overlaps(offset, length)) return DosLockViolation;
-  }
+  if (AnyOverlaps(locks, offset, length)) return DosLockViolation;
   if (LocksInTable(state) >= kLockTableSize) return DosSharingBufferOverflow;
   locks.push_back({handle, offset, length});
   return 0;
@@ -43,11 +41,16 @@ uint16_t Lock(State& state, uint16_t handle, bool unlock, uint32_t offset, uint3
 
 namespace sim {
 
-bool LockedByOthers(const State& state, const OpenFile& file, uint16_t handle, uint64_t offset, uint64_t length) {
+bool LockedByOthers(const State& state, const OpenFile& file, uint16_t handle, uint64_t count) {
   auto locks = state.locks.find(file.node);
-  if (locks == state.locks.end() || length == 0) return false;
-  return std::any_of(locks->second.begin(), locks->second.end(),
-                     [&](const RegionLock& lock) { return lock.owner != handle && lock.Overlaps(offset, length); });
+  if (locks == state.locks.end() || count == 0) return false;
+  return std::any_of(locks->second.begin(), locks->second.end(), [&](const RegionLock& lock) {
+    return lock.owner != handle && lock.Overlaps(file.position, count);
+  });
+}
+
+bool AnyOverlaps(const std::vector<RegionLock>& locks, uint64_t offset, uint64_t length) {
+  return std::any_of(locks.begin(), locks.end(), [&](const RegionLock& lock) { return lock.Overlaps(offset, length); });
 }
 
 }  // namespace sim

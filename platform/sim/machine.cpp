@@ -80,9 +80,7 @@ void Machine::SetShareLoaded(bool on) { state_->shareLoaded = on; }
 
 bool Machine::LockElsewhere(const std::string& path, uint32_t offset, uint32_t length) {
   auto& locks = state_->locks[&ExistingFile(*state_, path)];
-  for (const RegionLock& lock : locks) {
-    if (lock.Overlaps(offset, length)) return false;
-  }
+  if (AnyOverlaps(locks, offset, length)) return false;
   locks.push_back({0, offset, length});
   return true;
 }

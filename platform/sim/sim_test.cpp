@@ -11,7 +11,6 @@
 #include "platform/services/multitasker.h"
 #include "platform/console.h"
 #include "platform/program.h"
-#include "platform/services/screen.h"
 #include "tests/kit/case_name.h"
 #include "tests/kit/sim_fixture.h"
 
@@ -313,6 +312,19 @@ TEST_F(SimMachineTest, RunEndsAtDosExitAfterTheHooks) {
   EXPECT_FALSE(machine().Run([] {}).ended);
 }
 
+// A console that takes only part of a line (a full disk under redirected
+// output) fails the line as a short write.
+TEST_F(SimMachineTest, AConsoleLineCutShortIsRuntimeError101) {
+  machine().Inject({.call = "screen-line", .shortBy = 2});
+  sim::Outcome outcome = machine().Run([] {
+    ConsoleStartup();
+    ConsoleLine("hello");
+  });
+  EXPECT_EQ(outcome.exitCode, 101);
+  EXPECT_THAT(machine().Console(), ElementsAre("hel"));
+  EXPECT_EQ(machine().StandardOutput(), "Runtime error 101 at 0001:0001.\r\n");
+}
+
 TEST_F(SimMachineTest, MemoryHasLimits) {
   machine().SetHeapLimit(100);
   void* block = HeapAlloc(60);
@@ -344,6 +356,30 @@ TEST_F(SimMachineTest, KitInstallsTheBbsWhereTheProgramLooks) {
   EXPECT_EQ(size, 6858);
   EXPECT_EQ(machine().FileBytes("C:\\BBS\\DATA\\USER.SL2"), bbsimage::UserFileBytes(bbs.users));
   EXPECT_EQ(machine().FileBytes("c:\\bbs\\data\\nodes.sl2")->size(), 256u);
+}
+
+// A create over a file the program has open, as DOS with file sharing
+// refuses it: the BBS files are open deny-none while the report is created.
+TEST_F(SimMachineTest, CreateOverAFileOpenThroughAnyHandleIsRefusedByEveryName) {
+  const sim::Bytes kConfig = {'c', 'o', 'n', 'f'};
+  machine().AddFile("C:\\BBS\\CONFIG.SL2", kConfig);
+  machine().SetCurrentDirectory("C:\\BBS");
+  uint16_t held = 0;
+  ASSERT_EQ(DosOpen("C:\\BBS\\CONFIG.SL2", OpenReadWriteDenyNone, held), 0);
+
+  for (const char* name : {"C:\\BBS\\CONFIG.SL2", "c:\\bbs\\config.sl2", "CONFIG.SL2", "..\\BBS\\Config.Sl2"}) {
+    SCOPED_TRACE(name);
+    uint16_t handle = 0;
+    EXPECT_EQ(DosCreate(name, handle), DosAccessDenied);
+  }
+  EXPECT_EQ(machine().FileBytes("C:\\BBS\\CONFIG.SL2"), kConfig);
+
+  // Once closed it is an ordinary file to replace.
+  ASSERT_EQ(DosClose(held), 0);
+  uint16_t handle = 0;
+  ASSERT_EQ(DosCreate("config.sl2", handle), 0);
+  EXPECT_EQ(DosClose(handle), 0);
+  EXPECT_EQ(machine().FileBytes("C:\\BBS\\CONFIG.SL2"), sim::Bytes{});
 }
 
 }  // namespace

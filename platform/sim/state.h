@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/clocks.h"
 #include "platform/sim/sim.h"
 
 namespace sim {
@@ -80,7 +81,6 @@ struct ProgramEnd {
 constexpr uint16_t kFirstHandle = 5;
 constexpr uint16_t kLastHandle = 19;  // a 20-entry handle table, 0-4 being the standard devices
 constexpr size_t kLockTableSize = 20;
-constexpr uint32_t kTicksPerDay = 0x1800B0;
 
 struct State {
   // file system
@@ -177,9 +177,11 @@ Event HandleEvent(const char* call, uint16_t handle);
 // nullptr for a handle that is not open.
 OpenFile* FileOf(uint16_t handle);
 
-// DOS locks are binding: a transfer through handle may not touch a byte that
-// another handle or another process has locked.
-bool LockedByOthers(const State& state, const OpenFile& file, uint16_t handle, uint64_t offset, uint64_t length);
+// DOS locks are binding: a transfer of count bytes at the file pointer of
+// handle may not touch a byte that another handle or another process has locked.
+bool LockedByOthers(const State& state, const OpenFile& file, uint16_t handle, uint64_t count);
+// Whether any of the locks covers a byte of [offset, offset + length).
+bool AnyOverlaps(const std::vector<RegionLock>& locks, uint64_t offset, uint64_t length);
 
 // The virtual clock.
 void AdvanceClock(State& state, uint64_t quarterTicks);

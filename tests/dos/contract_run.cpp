@@ -64,8 +64,10 @@ void ProgramMain() {
   PlatformStartup();
   Text name;
   FirstArgument(name);
-  name.bytes[name.length] = 0;
-  const contract::Case* c = contract::FindCase(reinterpret_cast<const char*>(name.bytes));
+  const contract::Case* c = nullptr;
+  for (size_t i = 0; i < contract::kCaseCount; ++i) {
+    if (TextEquals(name, contract::kCases[i].name)) c = &contract::kCases[i];
+  }
   if (c == nullptr) {
     PutLine(name, " unknown");
     Halt(1);

@@ -4,7 +4,6 @@
 // call answers 1), so it runs the cases for a DOS without SHARE; read-only
 // files hold because the session runs unprivileged.
 #include <filesystem>
-#include <sstream>
 
 #include <gtest/gtest.h>
 

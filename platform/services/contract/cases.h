@@ -1,15 +1,21 @@
 // The cases of the contract, one file per service header, and the steps
-// they share. Seen by the table only.
+// they share; seen by the case files and the table.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/services/contract/contract.h"
+#include "platform/services/files.h"
 
 namespace contract {
 
 // Open modes, all deny-none as the program's shared files, and compatibility.
-enum : uint8_t { ModeRead = 0x40, ModeWrite = 0x41, ModeReadWrite = 0x42, ModeCompat = 0x02 };
+enum : uint8_t {
+  ModeRead = 0x40,
+  ModeWrite = 0x41,
+  ModeReadWrite = OpenReadWriteDenyNone,
+  ModeCompat = OpenReadWriteCompat,
+};
 
 // The handle of a file that the case expects to open, 0 when it would not.
 uint16_t OpenOrNote(Findings& found, const char* name, uint8_t mode);
@@ -26,59 +32,52 @@ bool HoldsPattern(const uint8_t* bytes, uint16_t count, uint32_t offset);
 // Whether the file through handle still holds its fixture bytes from 0 to size.
 bool Untouched(uint16_t handle, int32_t size);
 
-// services/files.h
-void OpenInEveryAccess(const Environment&, Findings&);
-void OpenRefusals(const Environment&, Findings&);
-void OpenReadOnlyFile(const Environment&, Findings&);
-void CreateNewFile(const Environment&, Findings&);
-void CreateCutsAnExistingFile(const Environment&, Findings&);
-void CreateRefusals(const Environment&, Findings&);
-void CreateOverAnOpenFile(const Environment&, Findings&);
-void HandlesKeepTheirAccess(const Environment&, Findings&);
-void WritesShowThroughEveryHandle(const Environment&, Findings&);
-void ClosedHandles(const Environment&, Findings&);
-void ReadAtAndPastTheEnd(const Environment&, Findings&);
-void WriteAtAndPastTheEnd(const Environment&, Findings&);
-void ZeroByteWrite(const Environment&, Findings&);
-void SeekFromEveryOrigin(const Environment&, Findings&);
-void InvalidAccessCodeAndOrigin(const Environment&, Findings&);
-void FilePointerIsThirtyTwoBits(const Environment&, Findings&);
+// Every case once: its name and what it needs of the machine, grouped by
+// the service header it holds to its word. Each case is a function of that
+// name in the group's file.
+#define QUORVEX_CONTRACT_CASES(X)                                    \
+  /* services/files.h */ X(OpenInEveryAccess, 0)                     \
+  X(OpenRefusals, 0)                                                 \
+  X(OpenReadOnlyFile, 0)                                             \
+  X(CreateNewFile, 0)                                                \
+  X(CreateCutsAnExistingFile, 0)                                     \
+  X(CreateRefusals, 0)                                               \
+  X(CreateOverAnOpenFile, FileSharing)                               \
+  X(HandlesKeepTheirAccess, 0)                                       \
+  X(WritesShowThroughEveryHandle, TrueDos)                           \
+  X(ClosedHandles, 0)                                                \
+  X(ReadAtAndPastTheEnd, 0)                                          \
+  X(WriteAtAndPastTheEnd, 0)                                         \
+  X(ZeroByteWrite, 0)                                                \
+  X(SeekFromEveryOrigin, 0)                                          \
+  X(InvalidAccessCodeAndOrigin, TrueDos)                             \
+  X(FilePointerIsThirtyTwoBits, TrueDos)                             \
+  /* services/locks.h */ X(LocksExcludeOverlaps, FileSharing)        \
+  X(UnlockNamesExactlyALockedRegion, FileSharing)                    \
+  X(TwentyLocksAtATime, FileSharing)                                 \
+  X(ZeroLengthLocks, FileSharing)                                    \
+  X(TransfersIntoAnotherHandlesLock, FileSharing)                    \
+  X(CloseDropsTheLocks, FileSharing)                                 \
+  X(ForeignLockRefusesTransfersAndLocks, FileSharing | ForeignLocks) \
+  X(OurLocksRefuseOtherProcesses, FileSharing | ForeignLocks)        \
+  X(LocksWithoutFileSharing, NoFileSharing)                          \
+  /* services/find.h */ X(FindFirstFindsFiles, 0)                    \
+  X(FindFirstRefusals, 0)                                            \
+  /* services/clocks.h */ X(ClocksNeverRunBackwards, 0)              \
+  X(ClocksMove, 0)                                                   \
+  X(DateAndTimeInRange, 0)                                           \
+  X(SetDateChecksTheDate, 0)                                         \
+  X(SetDateRefusesImpossibleDays, TrueDos)                           \
+  /* services/process.h */ X(CommandTail, 0)                         \
+  X(EnvironmentVariables, 0)                                         \
+  X(VersionFive, 0)                                                  \
+  /* services/memory.h */ X(HeapBlocksAreDistinct, 0)                \
+  X(WordStoresStartZeroed, 0)                                        \
+  /* services/multitasker.h */ X(NoMultitaskerAnswers, 0)            \
+  /* services/screen.h */ X(BreakIsTakenOnce, 0)
 
-// services/locks.h
-void LocksExcludeOverlaps(const Environment&, Findings&);
-void UnlockNamesExactlyALockedRegion(const Environment&, Findings&);
-void TwentyLocksAtATime(const Environment&, Findings&);
-void ZeroLengthLocks(const Environment&, Findings&);
-void TransfersIntoAnotherHandlesLock(const Environment&, Findings&);
-void CloseDropsTheLocks(const Environment&, Findings&);
-void ForeignLockRefusesTransfersAndLocks(const Environment&, Findings&);
-void OurLocksRefuseOtherProcesses(const Environment&, Findings&);
-void LocksWithoutFileSharing(const Environment&, Findings&);
-
-// services/find.h
-void FindFirstFindsFiles(const Environment&, Findings&);
-void FindFirstRefusals(const Environment&, Findings&);
-
-// services/clocks.h
-void ClocksNeverRunBackwards(const Environment&, Findings&);
-void ClocksMove(const Environment&, Findings&);
-void DateAndTimeInRange(const Environment&, Findings&);
-void SetDateChecksTheDate(const Environment&, Findings&);
-void SetDateRefusesImpossibleDays(const Environment&, Findings&);
-
-// services/process.h
-void CommandTail(const Environment&, Findings&);
-void EnvironmentVariables(const Environment&, Findings&);
-void VersionFive(const Environment&, Findings&);
-
-// services/memory.h
-void HeapBlocksAreDistinct(const Environment&, Findings&);
-void WordStoresStartZeroed(const Environment&, Findings&);
-
-// services/multitasker.h
-void NoMultitaskerAnswers(const Environment&, Findings&);
-
-// services/screen.h
-void BreakIsTakenOnce(const Environment&, Findings&);
+#define QUORVEX_CONTRACT_DECLARE(name, needs) void name(const Environment&, Findings&);
+QUORVEX_CONTRACT_CASES(QUORVEX_CONTRACT_DECLARE)
+#undef QUORVEX_CONTRACT_DECLARE
 
 }  // namespace contract

@@ -7,7 +7,6 @@ namespace contract {
 
 namespace {
 
-constexpr uint32_t kTicksPerDay = 0x1800B0;
 constexpr uint32_t kMidnightSlack = 1000;
 constexpr uint16_t kReadings = 100;
 // Enough readings to span several ticks on the fastest machine that spins.

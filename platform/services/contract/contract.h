@@ -92,7 +92,4 @@ struct Case {
 extern const Case kCases[];
 extern const size_t kCaseCount;
 
-// nullptr when no case has that name.
-const Case* FindCase(const char* name);
-
 }  // namespace contract

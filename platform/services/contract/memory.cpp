@@ -2,6 +2,7 @@
 // stores that start at 0 every time.
 #include "platform/services/contract/cases.h"
 #include "platform/services/memory.h"
+#include "platform/text.h"
 
 namespace contract {
 
@@ -15,10 +16,6 @@ bool Filled(const uint8_t* block, uint16_t bytes, uint8_t value) {
     if (block[i] != value) return false;
   }
   return true;
-}
-
-void Fill(uint8_t* block, uint16_t bytes, uint8_t value) {
-  for (uint16_t i = 0; i < bytes; ++i) block[i] = value;
 }
 
 // Every sampled word is 0, the last one included.
@@ -48,7 +45,7 @@ void HeapBlocksAreDistinct(const Environment&, Findings& found) {
     blocks[i] = static_cast<uint8_t*>(HeapAlloc(kSizes[i]));
     found.True("a block", blocks[i] != nullptr);
     if (blocks[i] == nullptr) return;
-    Fill(blocks[i], kSizes[i], uint8_t(0x11 * (i + 1)));
+    FillBytes(blocks[i], uint8_t(0x11 * (i + 1)), kSizes[i]);
   }
   bool kept = true;
   for (uint8_t i = 0; i < 3; ++i) kept = kept && Filled(blocks[i], kSizes[i], uint8_t(0x11 * (i + 1)));
