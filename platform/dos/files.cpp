@@ -2,13 +2,6 @@
 #include "platform/services/files.h"
 #include "platform/dos/backend.h"
 
-namespace {
-
-// Pointers are offsets in the program's segment; DOS takes them in DS:DX.
-uint32_t Near(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p)); }
-
-}  // namespace
-
 uint16_t DosCreate(const char* name, uint16_t& handle) {
   Registers r{0x3C00, 0, 0, Near(name), 0, 0};
   uint16_t code = DosCall(r);

@@ -6,9 +6,6 @@
 
 namespace {
 
-// Pointers are offsets in the program's segment; DOS takes them in DS:DX.
-uint32_t Near(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p)); }
-
 // 4Eh writes into the transfer area: the program's own, since DOS's default
 // one at PSP:80h overlaps the command tail.
 constexpr uint16_t kFoundSize = 0x1A;

@@ -56,6 +56,9 @@ inline void PutFarDword(uint16_t segment, uint16_t offset, uint32_t value) {
   asm volatile("movw %w0, %%fs\n\tmovl %2, %%fs:(%w1)" : : "r"(segment), "b"(offset), "r"(value) : "memory");
 }
 
+// A pointer as DOS takes it in a register: an offset in the program's segment.
+inline uint32_t Near(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p)); }
+
 // The program's own segment (the PSP's).
 inline uint16_t OwnSegment() {
   uint16_t segment;

@@ -3,6 +3,8 @@
 // standard output is redirected to.
 #include "platform/services/screen.h"
 
+#include "platform/services/clocks.h"
+
 #include "platform/dos/backend.h"
 
 extern "C" {
@@ -13,7 +15,6 @@ extern volatile uint8_t breakPending;
 namespace {
 
 constexpr uint16_t kBiosData = 0x40;
-constexpr uint16_t kTickCount = 0x6C;
 constexpr uint16_t kLastRow = 0x84;  // rows - 1; 0 on BIOSes that predate it
 constexpr uint8_t kMonochromeMode = 7;
 constexpr uint8_t kPlainAttribute = 0x07;
@@ -35,14 +36,6 @@ void SetCursor(uint8_t row, uint8_t column) {
 void ScrollUp(uint8_t lines) {
   Registers r{uint32_t(0x0600 | lines), uint32_t(attribute << 8), 0, uint32_t(lastRow << 8 | (columns - 1)), 0, 0};
   Video(r);
-}
-
-// Returns once the byte at segment:offset differs from value.
-void SpinWhileUnchanged(uint16_t segment, uint16_t offset, uint8_t value) {
-  asm volatile("movw %w[segment], %%fs\n1:\tcmpb %%fs:(%w[offset]), %[value]\n\tje 1b"
-               :
-               : [segment] "r"(segment), [offset] "b"(offset), [value] "q"(value)
-               : "cc", "memory");
 }
 
 void SetBreakChecking(uint8_t on) {
@@ -113,10 +106,13 @@ uint16_t ScreenClear() {
 // speed (an emulator's may change as it runs): as many changes of the count
 // as the milliseconds make ticks, 18.2 a second, rounded up. The first one
 // ends a tick already under way, so the pause lasts up to a tick less; one
-// second is 18 to 19 ticks. Only the low byte is watched: any change is a tick.
+// second is 18 to 19 ticks.
 void ScreenDelay(uint16_t milliseconds) {
   uint32_t ticks = (uint32_t(milliseconds) * 182 + 9999) / 10000;
-  for (; ticks != 0; --ticks) SpinWhileUnchanged(kBiosData, kTickCount, FarByte(kBiosData, kTickCount));
+  for (; ticks != 0; --ticks) {
+    uint32_t start = BiosTickCounter();
+    while (BiosTickCounter() == start) {}
+  }
 }
 
 void ScreenNormalCursor() {

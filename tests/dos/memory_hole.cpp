@@ -73,9 +73,9 @@ void Put(const char* name, uint32_t value) {
 }
 
 [[noreturn]] void End(const char* path, uint8_t code) {
-  Registers create{0x3C00, 0, 0, uint32_t(reinterpret_cast<uintptr_t>(path)), 0, 0};
+  Registers create{0x3C00, 0, 0, Near(path), 0, 0};
   if (!Dos(create)) {
-    Registers write{0x4000, create.ax & 0xFFFF, findingsLength, uint32_t(reinterpret_cast<uintptr_t>(findings)), 0, 0};
+    Registers write{0x4000, create.ax & 0xFFFF, findingsLength, Near(findings), 0, 0};
     Dos(write);
     Registers close{0x3E00, create.ax & 0xFFFF, 0, 0, 0, 0};
     Dos(close);

@@ -24,7 +24,7 @@ void PutNumber(uint16_t value) {
 void Flush() {
   Put('\r');
   Put('\n');
-  Registers r{0x4000, 1, length, uint32_t(reinterpret_cast<uintptr_t>(line)), 0, 0};
+  Registers r{0x4000, 1, length, Near(line), 0, 0};
   Dos(r);
   length = 0;
 }

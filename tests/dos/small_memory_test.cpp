@@ -3,13 +3,12 @@
 // program would: run-time error 203 before the program uses any memory
 // beyond the block, and DOS in order afterwards.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "tests/dos/dosbox.h"
+#include "tests/kit/case_name.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
 
@@ -22,7 +21,6 @@ struct SmallBlockCase {
   int freeKilobytes;  // the hole MEMHOLE leaves: the environment's copy and the program's block
 };
 
-std::string PrintName(const testing::TestParamInfo<SmallBlockCase>& info) { return info.param.name; }
 void PrintTo(const SmallBlockCase& c, std::ostream* out) { *out << c.name; }
 
 class SmallBlock : public testing::TestWithParam<SmallBlockCase> {};
@@ -49,8 +47,8 @@ TEST_P(SmallBlock, EndsWithRuntimeError203AndLeavesOtherMemoryAlone) {
   ASSERT_TRUE(dosbox::Run(session)) << "DOS did not get to the end of the batch";
 
   EXPECT_EQ(dosbox::ExitCode(driveD.path(), "Q"), 203);
-  std::ifstream out(fs::path(driveD.path()) / "Q.OUT", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "Runtime error 203 at 0001:0004.\r\n");
+  std::vector<uint8_t> out = driveD.Read("Q.OUT");
+  EXPECT_EQ(std::string(out.begin(), out.end()), "Runtime error 203 at 0001:0004.\r\n");
   EXPECT_FALSE(fs::exists(bbs / "REPORT.TXT"));
   auto hole = dosbox::ReadValues((fs::path(driveD.path()) / "HOLE.TXT").string());
   EXPECT_EQ(hole["adjacent"], "1") << "MEMHOLE's block does not start right after the hole";
@@ -68,6 +66,6 @@ TEST_P(SmallBlock, EndsWithRuntimeError203AndLeavesOtherMemoryAlone) {
 INSTANTIATE_TEST_SUITE_P(Holes, SmallBlock,
                          testing::Values(SmallBlockCase{"StackBeyondTheBlock", 60},
                                          SmallBlockCase{"DataBeyondTheBlock", 20}),
-                         PrintName);
+                         kit::CaseName());
 
 }  // namespace
