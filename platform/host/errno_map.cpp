@@ -6,8 +6,6 @@
 
 namespace {
 constexpr uint16_t kFileExists = 80;
-constexpr uint16_t kWriteProtected = CriticalErrorBase + 0x00;
-constexpr uint16_t kGeneralFailure = CriticalErrorBase + 0x0C;
 }  // namespace
 
 uint16_t DosErrorFromErrno(int error) {
@@ -27,8 +25,8 @@ uint16_t DosErrorFromErrno(int error) {
     case EAGAIN: return DosLockViolation;
     case ENOLCK: return DosSharingBufferOverflow;
     case EEXIST: return kFileExists;
-    case EROFS: return kWriteProtected;
+    case EROFS: return DosWriteProtected;
     default:  // EIO and anything DOS has no word for
-      return kGeneralFailure;
+      return DosGeneralFailure;
   }
 }

@@ -24,6 +24,9 @@
 
 namespace {
 
+// The largest size that 32-bit DOS positions express.
+constexpr uint64_t kDosSizeLimit = 0xFFFFFFFF;
+
 const uint8_t* volatile guardFrom;
 const uint8_t* volatile guardTo;
 sigjmp_buf* volatile guardJump;

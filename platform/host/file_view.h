@@ -11,14 +11,10 @@
 
 #include "platform/host/fresh_answers.h"
 
-// The largest size that 32-bit DOS positions express; a longer file is taken
-// as this long, and nothing beyond it is read.
-constexpr uint64_t kDosSizeLimit = 0xFFFFFFFF;
-
 struct FileView {
   const uint8_t* base;     // the mapping, or nullptr: none (yet)
   uint64_t mapped;         // bytes the mapping covers
-  uint64_t knownSize;      // the file's size at the last look, at most kDosSizeLimit
+  uint64_t knownSize;      // the file's size at the last look, at most 4 GB less a byte
   FreshAnswer sizeAnswer;  // how long knownSize may be trusted
   bool mappable;           // a regular file, open for reading
 };
@@ -37,5 +33,6 @@ inline void Foresee(const FileView& view, uint64_t position) {
   // A record of 256 bytes: four cache lines.
   for (int line = 0; line < 4; ++line) __builtin_prefetch(view.base + position + 64 * line);
 }
-// The size for DOS: the file's own, or kDosSizeLimit for a longer one.
+// The size for DOS: the file's own, or 4 GB less a byte (the largest that
+// 32-bit DOS positions express) for a longer one; nothing beyond is read.
 uint64_t DosSize(const struct stat& info);

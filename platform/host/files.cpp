@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr uint16_t kInvalidAccessCode = 12;
-constexpr uint16_t kWriteProtected = CriticalErrorBase + 0x00;
 constexpr uint64_t kDosFileLimit = uint64_t(1) << 32;
 
 // The DOS read-only attribute is the missing owner-write bit, checked here
@@ -79,7 +77,7 @@ uint16_t DosCreate(const char* name, uint16_t& handle) {
 uint16_t DosOpen(const char* name, uint8_t mode, uint16_t& handle) {
   // The sharing bits are accepted and not emulated; region locks carry the sharing.
   uint8_t access = mode & 0x07;
-  if (access > 2) return kInvalidAccessCode;
+  if (access > 2) return DosInvalidAccess;
   std::string path;
   uint16_t code = ResolveDosPath(name, path);
   if (code == 0) code = CheckOpenable(path, access != 0);
@@ -125,7 +123,7 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t&
   OpenFile* file = FindOpenFile(handle);
   if (file == nullptr) return DosInvalidHandle;
   if (!file->CanWrite()) return DosAccessDenied;
-  if (file->writeProtected) return kWriteProtected;
+  if (file->writeProtected) return DosWriteProtected;
   // DOS would cut or extend the file at the pointer for a count of 0; the
   // program never means that, so nothing is done.
   if (count == 0) return 0;

@@ -18,8 +18,8 @@
 // follow, for at most 1 ms of the monotonic clock or 4096 transfers,
 // whichever comes first (fresh_answers.h). As soon as a query finds such a
 // lock, every transfer asks about its own bytes, as SHARE checks each one
-// on DOS, until a whole-file query is clean again. The per-read query this
-// replaces was itself only a look at an instant just before the read. A
+// on DOS, until a whole-file query is clean again. A per-read query would
+// itself be only a look at an instant just before the read. A
 // query that fails counts as a lock (a kernel without these locks, which
 // answers EINVAL, has none to hold): the transfer is refused, and the caller
 // waits and tries again as it does for a node's lock.

@@ -12,6 +12,7 @@
 #include "platform/services/process.h"
 
 #include "platform/host/process.h"
+#include "platform/host/write_all.h"
 
 namespace {
 
@@ -73,13 +74,8 @@ bool DosEnvironment(const char* name, Text& value) {
 }
 
 void DosWriteStandardOutput(const uint8_t* bytes, uint16_t count) {
-  while (count != 0) {
-    ssize_t put = write(STDOUT_FILENO, bytes, count);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    bytes += put;
-    count = uint16_t(count - put);
-  }
+  size_t done = 0;
+  WriteAll(STDOUT_FILENO, bytes, count, done);
 }
 
 void DosExit(uint8_t code) { exit(code); }

@@ -7,13 +7,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "platform/host/errno_map.h"
 #include "platform/services/errors.h"
 #include "platform/host/sleep.h"
+#include "platform/host/write_all.h"
 #include "platform/host/terminal_modes.h"
 
 namespace {
@@ -27,26 +26,11 @@ std::atomic<bool> breakPressed{false};
 
 void OnInterrupt(int) { breakPressed.store(true); }
 
-// A full console stores fewer bytes, as a full disk does; done tells how many.
-uint16_t WriteAll(const void* data, size_t count, size_t& done) {
-  auto* bytes = static_cast<const uint8_t*>(data);
-  done = 0;
-  while (done < count) {
-    ssize_t put = write(consoleFd, bytes + done, count - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && (errno == ENOSPC || errno == EDQUOT)) return 0;
-    if (put < 0) return DosErrorFromErrno(errno);
-    if (put == 0) return 0;
-    done += size_t(put);
-  }
-  return 0;
-}
-
 uint16_t WriteToTerminal(const char* sequence) {
   if (!onTerminal) return 0;
   size_t count = strlen(sequence);
   size_t done = 0;
-  uint16_t code = WriteAll(sequence, count, done);
+  uint16_t code = WriteAll(consoleFd, sequence, count, done);
   return code != 0 || done == count ? code : uint16_t(DosGeneralFailure);
 }
 
@@ -81,7 +65,7 @@ uint16_t ScreenWriteLine(const uint8_t* bytes, uint16_t count, bool& whole) {
   std::string line(reinterpret_cast<const char*>(bytes), count);
   line += onTerminal ? "\r\n" : "\n";
   size_t written = 0;
-  uint16_t code = WriteAll(line.data(), line.size(), written);
+  uint16_t code = WriteAll(consoleFd, line.data(), line.size(), written);
   whole = written == line.size();
   return code;
 }

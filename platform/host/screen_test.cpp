@@ -1,10 +1,7 @@
 #include "platform/services/screen.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <string>
@@ -36,30 +33,15 @@ TEST(Screen, WithoutATerminalLinesGoToStandardErrorOnly) {
 }
 
 TEST(Screen, OnATerminalLinesAreDrawnAsDosWould) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  std::string terminal = ptsname(master);
-
-  kit::ProgramRun run = kit::RunInNewSession([&] {
-    // A session leader's first terminal becomes its controlling terminal.
-    int slave = open(terminal.c_str(), O_RDWR);
-    struct termios raw;
-    if (slave < 0 || tcgetattr(slave, &raw) != 0) return 2;
-    cfmakeraw(&raw);
-    if (tcsetattr(slave, TCSANOW, &raw) != 0) return 2;
-    DrawOneScreen();
-    return 0;
-  });
+  kit::ProgramRun run = kit::RunInNewSession(
+      [] {
+        DrawOneScreen();
+        return 0;
+      },
+      {.terminal = true});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
-  std::string shown;
-  char buffer[256];
-  ssize_t got;
-  while ((got = read(master, buffer, sizeof buffer)) > 0) shown.append(buffer, size_t(got));
-  close(master);
-  EXPECT_EQ(shown, "\x1b[H\x1b[2JREADY\xBA\r\n\x1b[?25h");
+  EXPECT_EQ(run.terminal, "\x1b[H\x1b[2JREADY\xBA\r\n\x1b[?25h");
 }
 
 // Runs after the screen kit's own hook, which was registered later.

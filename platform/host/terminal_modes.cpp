@@ -39,7 +39,6 @@ void OnSignal(int signal) {
 }  // namespace
 
 void QuietTerminal(int fd) {
-  RestoreTerminal();
   if (tcgetpgrp(fd) != getpgrp() || tcgetattr(fd, &found) != 0) return;
   quiet = found;
   quiet.c_lflag &= tcflag_t(~(ECHO | ECHONL));
