@@ -75,6 +75,21 @@ TEST(MakebbsOptionSpelling, OptionsMayFollowTheOperands) {
   EXPECT_EQ(Tree(dir, "after"), MakeBbs(dir, "before", {"--shape=right-list"}));
 }
 
+// A data path from the root without a drive is a host path to quorvex, and
+// makebbs puts NODES.SL2 and USER.SL2 there, not below DIR.
+TEST(MakebbsDataPath, FromTheRootWithoutADriveIsAHostPath) {
+  kit::TempDir dir;
+  dir.Write("locations.txt", "Denver,CO\n");
+  std::string data = dir.MakeDir("DATA");
+  std::string dosData;
+  for (char c : data + "/") dosData += c == '/' ? '\\' : c;
+  kit::ProgramRun run = kit::RunProgram(MAKEBBS_BINARY, {"--data-path=" + dosData, "locations.txt", "BBS"}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(dir.Exists("DATA/NODES.SL2"));
+  EXPECT_TRUE(dir.Exists("DATA/USER.SL2"));
+  EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "BBS" / data.substr(1)));
+}
+
 struct Tool {
   const char* name;
   const char* binary;

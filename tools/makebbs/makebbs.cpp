@@ -137,6 +137,8 @@ fs::path HostPath(const std::string& dir, const std::string& dataPath, const std
     if (root == nullptr) Fail("DataPath names drive " + dos.substr(0, 2) + " but " + variable + " is not set");
     base = root;
     dos.erase(0, 2);
+  } else if (!dos.empty() && (dos[0] == '\\' || dos[0] == '/')) {
+    base = "/";  // a path from the root without a drive is a host path, as quorvex takes it
   }
   for (char& c : dos) {
     if (c == '\\') c = '/';

@@ -67,11 +67,10 @@ Options Parse(int argc, char** argv) {
       {nullptr, 0, nullptr, 0},
   };
   Options options;
-  bool viewGiven = false;
   auto setView = [&](View view) {
-    if (viewGiven && options.view != view) UsageError("--plain, --html and --png go one at a time");
+    if (options.view != View::Terminal && options.view != view)
+      UsageError("--plain, --html and --png go one at a time");
     options.view = view;
-    viewGiven = true;
   };
   for (int c; (c = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
     switch (c) {

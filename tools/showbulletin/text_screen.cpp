@@ -9,7 +9,6 @@ TextScreen LayOut(std::string_view bulletin) {
   uint8_t colour = kNormalColour;
   auto reach = [&](size_t rows) {
     if (screen.rows.size() < rows) screen.rows.resize(rows);
-    if (screen.used < rows) screen.used = rows;
   };
   for (size_t i = 0; i < bulletin.size(); ++i) {
     if (const ColourCode* code = ColourCodeAt(bulletin.substr(i))) {
@@ -30,6 +29,7 @@ TextScreen LayOut(std::string_view bulletin) {
       screen.rows[row][size_t(column++)] = Cell{uint8_t(bulletin[i]), colour};
     }
   }
+  screen.used = screen.rows.size();
   if (screen.rows.size() < kScreenRows) screen.rows.resize(kScreenRows);
   return screen;
 }
