@@ -140,9 +140,17 @@ std::vector<uint8_t> CutShort() {
   return font;
 }
 
+// A font whose header says byte at is value.
+std::vector<uint8_t> WithByte(std::vector<uint8_t> font, size_t at, uint8_t value) {
+  font[at] = value;
+  return font;
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, PsfFontRefusal,
                          testing::Values(NoFont{"Text", {'n', 'o', ' ', 'f', 'o', 'n', 't'}},
-                                         NoFont{"CutShort", CutShort()}, NoFont{"Missing", {}}),
+                                         NoFont{"CutShort", CutShort()}, NoFont{"Missing", {}},
+                                         NoFont{"Psf2GlyphSizeMismatch", WithByte(Psf2(), 20, 5)},
+                                         NoFont{"ZeroHeight", WithByte(Psf1(false), 3, 0)}),
                          kit::CaseName());
 
 }  // namespace
