@@ -18,8 +18,8 @@
 // pause after the working line, among others), so that runs take milliseconds.
 //
 // QUORVEX_SHIM_REPORT=PATH gets, at the program's exit, the line "met" or
-// "unmet" for the fault, "writes N" for the program's writes to the node's
-// file and "calls open N pread N ..." for the calls it made.
+// "unmet" for the fault and "writes N" for the program's writes to the node's
+// file.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -263,11 +263,7 @@ __attribute__((destructor)) static void Report(void) {
   int fd = real.open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return;
   char text[256];
-  int length = snprintf(text, sizeof text, "%s\nwrites %ld\ncalls", fault.met ? "met" : "unmet", node.writes);
-  for (int i = 0; i < CallCount; ++i) {
-    length += snprintf(text + length, sizeof text - (size_t)length, " %s %ld", kCallNames[i], calls[i]);
-  }
-  length += snprintf(text + length, sizeof text - (size_t)length, "\n");
+  int length = snprintf(text, sizeof text, "%s\nwrites %ld\n", fault.met ? "met" : "unmet", node.writes);
   real.write(fd, text, (size_t)length);
   real.close(fd);
 }

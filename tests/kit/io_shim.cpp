@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace kit {
@@ -36,9 +35,8 @@ ShimReport IoShim::Report() const {
   std::ifstream in(dir_.path() + "/report");
   std::string met, word;
   ShimReport report;
-  if (!(in >> met >> word >> report.nodeFileWrites >> word)) throw std::runtime_error("the io shim reported nothing");
+  if (!(in >> met >> word >> report.nodeFileWrites)) throw std::runtime_error("the io shim reported nothing");
   report.met = met == "met";
-  for (long count; in >> word >> count;) report.calls[word] = count;
   return report;
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,8 @@
 namespace kit {
 
 struct ShimReport {
-  bool met = false;                   // the fault's call was reached
-  long nodeFileWrites = 0;            // the program's writes to the node's file
-  std::map<std::string, long> calls;  // the program's calls: "open", "pread", ...
+  bool met = false;         // the fault's call was reached
+  long nodeFileWrites = 0;  // the program's writes to the node's file
 };
 
 class IoShim {
