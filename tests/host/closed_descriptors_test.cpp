@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/kit/case_name.h"
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
@@ -97,7 +98,6 @@ TEST_P(ClosedDescriptors, NoConsoleTextReachesABbsFileAndTheRunEndsAsWithAllOpen
   EXPECT_EQ(run.err, isClosed(2) ? "" : open.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ClosedDescriptors, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ClosedDescriptors, testing::ValuesIn(kCases), kit::CaseName());
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/kit/case_name.h"
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
@@ -79,7 +80,6 @@ TEST_P(ReportOverBbsFile, IsRefusedWithError5AndTheFilesKeepTheirBytes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ReportOverBbsFile, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, ReportOverBbsFile, testing::ValuesIn(kCases), kit::CaseName());
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/kit/case_name.h"
 #include "tests/kit/node_lock.h"
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
@@ -160,7 +161,6 @@ TEST_P(TerminalEnd, ShowsOnlyTheProgramsLinesAndPutsTheTerminalBack) {
   close(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, TerminalEnd, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ends, TerminalEnd, testing::ValuesIn(kCases), kit::CaseName());
 
 }  // namespace
