@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,13 +24,6 @@ using namespace bbsimage;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A multinode BBS in one directory, and the bulletin of a run that no node disturbs.
 class LiveNodes : public testing::Test {
  protected:
@@ -46,11 +38,11 @@ class LiveNodes : public testing::Test {
     userFile = dir.path() + "/USER.SL2";
     kit::ProgramRun run = Run();
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    undisturbed = FileText(dir.path() + "/REPORT.TXT");
+    undisturbed = kit::ReadFile(dir.path() + "/REPORT.TXT");
   }
   kit::ProgramRun Run() { return kit::RunProgram(QUORVEX_BINARY, {"REPORT.TXT"}, dir.path()); }
   uint32_t RecordAt(int32_t n) const { return bbs.users.dataOffset + uint32_t(n - 1) * kUserRecordSize; }
-  void ExpectTheUndisturbedBulletin() { EXPECT_EQ(FileText(dir.path() + "/REPORT.TXT"), undisturbed); }
+  void ExpectTheUndisturbedBulletin() { EXPECT_EQ(kit::ReadFile(dir.path() + "/REPORT.TXT"), undisturbed); }
 
   kit::TempDir dir;
   Bbs bbs;
@@ -95,7 +87,7 @@ std::string SystemCall(pid_t pid) {
 }
 
 bool Maps(pid_t pid, const std::string& name) {
-  return FileText("/proc/" + std::to_string(pid) + "/maps").find(name) != std::string::npos;
+  return kit::ReadFile("/proc/" + std::to_string(pid) + "/maps").find(name) != std::string::npos;
 }
 
 // The program is stopped once it has mapped USER.SL2 (at its first read,

@@ -1,12 +1,11 @@
 #include "tests/kit/report_sample.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "report/region_table.h"
+#include "tests/kit/temp_dir.h"
 
 namespace kit {
 
@@ -34,9 +33,8 @@ void CountSampleLocations() {
 std::vector<uint8_t> SampleReport() {
   std::filesystem::path path =
       std::filesystem::path(__FILE__).parent_path() / "../../report/testdata/location_report.txt";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  std::string bytes = ReadFile(path.string());
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 }  // namespace kit

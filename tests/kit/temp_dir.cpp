@@ -13,6 +13,12 @@ namespace fs = std::filesystem;
 
 namespace kit {
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "quorvex-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -39,9 +45,8 @@ std::string TempDir::Write(const std::string& relative, const std::string& text)
 }
 
 std::vector<uint8_t> TempDir::Read(const std::string& relative) const {
-  std::ifstream in(fs::path(path_) / relative, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + relative);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  std::string bytes = ReadFile((fs::path(path_) / relative).string());
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 bool TempDir::Exists(const std::string& relative) const { return fs::exists(fs::path(path_) / relative); }

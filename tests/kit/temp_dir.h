@@ -8,6 +8,9 @@
 
 namespace kit {
 
+// A whole file's bytes; throws std::runtime_error when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 class TempDir {
  public:
   TempDir();

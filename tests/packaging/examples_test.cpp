@@ -61,10 +61,10 @@ TEST(Examples, SystemdAcceptsTheServiceAndTheTimer) {
   kit::TempDir dir;
   // systemd checks that the program exists; the test machine has it in the build.
   std::string service =
-      Replaced(packaging::ReadFile(kExamples + "quorvex-bulletin.service"), "/usr/bin/quorvex", QUORVEX_BINARY);
+      Replaced(kit::ReadFile(kExamples + "quorvex-bulletin.service"), "/usr/bin/quorvex", QUORVEX_BINARY);
   std::vector<std::string> units = {
       dir.Write("quorvex-bulletin.service", service),
-      dir.Write("quorvex-bulletin.timer", packaging::ReadFile(kExamples + "quorvex-bulletin.timer"))};
+      dir.Write("quorvex-bulletin.timer", kit::ReadFile(kExamples + "quorvex-bulletin.timer"))};
   std::vector<std::string> arguments = {"--man=no", "verify"};
   arguments.insert(arguments.end(), units.begin(), units.end());
   kit::ProgramRun verify = kit::RunProgram(kit::ProgramOnPath("systemd-analyze", "systemd"), arguments, dir.path());
@@ -75,8 +75,7 @@ TEST(Examples, SystemdAcceptsTheServiceAndTheTimer) {
 // Runs the service's commands in turn, with its environment, as systemd
 // would, drive C: moved to dir/c; the exit code of the first that fails.
 int RunService(const kit::TempDir& dir) {
-  std::string service =
-      Replaced(packaging::ReadFile(kExamples + "quorvex-bulletin.service"), kDriveC, dir.path() + "/c");
+  std::string service = Replaced(kit::ReadFile(kExamples + "quorvex-bulletin.service"), kDriveC, dir.path() + "/c");
   service = Replaced(service, "/usr/bin/quorvex", QUORVEX_BINARY);
   kit::Environment environment;
   std::vector<std::vector<std::string>> commands;

@@ -1,9 +1,7 @@
 #include "tests/packaging/install_tree.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <stdexcept>
 
 namespace packaging {
 
@@ -37,12 +35,6 @@ Listing ListTree(const std::string& root) {
 kit::ProgramRun InstallInto(const std::string& destdir) {
   return kit::RunProgram(QUORVEX_CMAKE, {"--install", QUORVEX_BUILD_DIR, "--prefix", "/usr"}, destdir,
                          {{"DESTDIR", destdir}});
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace packaging

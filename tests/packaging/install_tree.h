@@ -16,7 +16,4 @@ using Listing = std::map<std::string, std::string>;
 Listing ListTree(const std::string& root);
 kit::ProgramRun InstallInto(const std::string& destdir);
 
-// A whole file of the sources or the build; throws std::runtime_error when it cannot.
-std::string ReadFile(const std::string& path);
-
 }  // namespace packaging

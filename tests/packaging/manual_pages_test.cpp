@@ -33,7 +33,7 @@ TEST_P(ManualPage, LintsCleanAndCoversUsage) {
   EXPECT_EQ(groff.exitCode, 0) << groff.err;
   EXPECT_EQ(groff.err, "");
 
-  std::string text = packaging::ReadFile(page);
+  std::string text = kit::ReadFile(page);
   EXPECT_NE(text.find("\"QUORVEX " QUORVEX_VERSION "\""), std::string::npos) << "no version in .TH";
   for (const std::string& mention : GetParam().mentions) {
     EXPECT_NE(text.find(mention), std::string::npos) << mention;
