@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,13 +50,6 @@ std::vector<FaultCase> Cases() {
 
 bool StartsWith(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& start) {
   return bytes.size() >= start.size() && std::equal(start.begin(), start.end(), bytes.begin());
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 bool IsPrefix(const std::vector<std::string>& lines, const std::vector<std::string>& of) {
@@ -106,7 +98,7 @@ TEST_P(FaultInjection, EveryRunEndsAsDocumentedAndLosesNothing) {
   Result clean = Run();
   ASSERT_EQ(clean.run.exitCode, 0) << clean.run.err;
   ASSERT_TRUE(clean.hasReport);
-  const std::vector<std::string> cleanLines = Lines(clean.run.err);
+  const std::vector<std::string> cleanLines = kit::Lines(clean.run.err);
   char runtimeError[64];
   snprintf(runtimeError, sizeof runtimeError, "Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n", c.code);
   const std::regex fileError("(READ|WRITE) Error " + std::to_string(c.code) + " on file DATA\\\\(USER|NODES)\\.SL2");
@@ -120,7 +112,7 @@ TEST_P(FaultInjection, EveryRunEndsAsDocumentedAndLosesNothing) {
     if (r.hasReport) {
       EXPECT_TRUE(StartsWith(clean.report, r.report)) << "the report holds other bytes";
     }
-    std::vector<std::string> lines = Lines(r.run.err);
+    std::vector<std::string> lines = kit::Lines(r.run.err);
 
     bool asClean = r.run.exitCode == 0 && r.run.out.empty() && r.run.err == clean.run.err && r.hasReport &&
                    r.report == clean.report && r.nodes == clean.nodes;

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,13 +78,6 @@ TEST_F(LiveNodes, ARecordLockPastTheAttemptsEndsTheRunWithTheReadErrorLine) {
   EXPECT_NE(run.err.find("READ Error 5 on file USER.SL2\n"), std::string::npos) << run.err;
 }
 
-// Where the stopped program is: its system call, or -1 in its own code.
-std::string SystemCall(pid_t pid) {
-  std::string call;
-  std::ifstream(std::string("/proc/") + std::to_string(pid) + "/syscall") >> call;
-  return call;
-}
-
 bool Maps(pid_t pid, const std::string& name) {
   return kit::ReadFile("/proc/" + std::to_string(pid) + "/maps").find(name) != std::string::npos;
 }
@@ -104,9 +96,8 @@ TEST_F(LiveNodes, ARecordLockTakenWhileTheWalkRunsIsWaitedOut) {
     while (!Maps(program.pid(), "USER.SL2") && SecondsSince(start) < 10) {}
     ASSERT_EQ(kill(program.pid(), SIGSTOP), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // until it has stopped
-    std::string call = SystemCall(program.pid());
-    // 35 and 230 are the sleeps of the pause, after the walk.
-    duringTheWalk = call != "35" && call != "230" && access((dir.path() + "/REPORT.TXT").c_str(), F_OK) != 0;
+    // Asleep, it is in the pause after the walk.
+    duringTheWalk = !kit::SleepsInSystemCall(program.pid()) && access((dir.path() + "/REPORT.TXT").c_str(), F_OK) != 0;
     Clock::time_point locked = Clock::now();
     {
       kit::NodeLock node(userFile, RecordAt(1), uint32_t(bbs.users.records.size()) * kUserRecordSize,

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -69,13 +68,11 @@ bool AwaitEcho(int terminal, bool on, struct termios& settings) {
   return false;
 }
 
-// Waits until the process sleeps in a system call (clock_nanosleep or nanosleep), as
-// it does between its attempts at a lock; false after 10 seconds.
+// Waits until the process sleeps in a system call, as it does between its
+// attempts at a lock; false after 10 seconds.
 bool AwaitSleep(pid_t pid) {
   for (int i = 0; i < 1000; ++i) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-    long call = -1;
-    if (in >> call && (call == SYS_clock_nanosleep || call == SYS_nanosleep)) return true;
+    if (kit::SleepsInSystemCall(pid)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;

@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,13 +62,6 @@ Bytes Concat(Bytes a, const Bytes& b) {
 
 UserFile SomeUsers() {
   return MakeUserFile({"Springfield, IL", "Denver,CO", "Las Vegas Nevada", "", "Chicago"}, Shape::Random);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 const std::string kUsage = "You must add a path and name for the output file.";
@@ -269,7 +261,7 @@ TEST_P(WholeRunTest, Runs) {
 
   EXPECT_EQ(run.exitCode, expected.exitCode) << run.err << run.out;
   if (!expected.line.empty()) {
-    std::vector<std::string> lines = Lines(run.err);
+    std::vector<std::string> lines = kit::Lines(run.err);
     EXPECT_NE(std::find(lines.begin(), lines.end(), expected.line), lines.end()) << run.err;
   }
   EXPECT_EQ(dir.Exists("REPORT.TXT"), expected.report);

@@ -87,4 +87,11 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 // Runs body to its end in a child set up the same way.
 ProgramRun RunInNewSession(const std::function<int()>& body, const Start& start = {});
 
+// The lines of a run's output, without their line feeds.
+std::vector<std::string> Lines(const std::string& text);
+
+// Whether the process is asleep in nanosleep or clock_nanosleep, as the
+// program is in its pauses and between its attempts at a lock.
+bool SleepsInSystemCall(pid_t pid);
+
 }  // namespace kit
