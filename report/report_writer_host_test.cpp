@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "platform/console.h"
 #include "platform/program.h"
@@ -60,7 +59,7 @@ TEST(ReportWriterOnLinux, AReadOnlyBulletinIsKeptAndEndsTheRunWithError5) {
   kit::ProgramRun run = RunWriter("location.txt");
 
   EXPECT_EQ(run.exitCode, 5);
-  EXPECT_TRUE(std::regex_match(run.out, std::regex("Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"))) << run.out;
+  EXPECT_TRUE(kit::IsRuntimeErrorLine(run.out, 5)) << run.out;
   EXPECT_EQ(run.err, "QUORVEX v3.1 is now working on your \"User.SL2\" file\n");
   EXPECT_EQ(drive.Read("LOCATION.TXT"), std::vector<uint8_t>({'o', 'l', 'd'}));
 }

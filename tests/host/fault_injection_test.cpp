@@ -99,8 +99,6 @@ TEST_P(FaultInjection, EveryRunEndsAsDocumentedAndLosesNothing) {
   ASSERT_EQ(clean.run.exitCode, 0) << clean.run.err;
   ASSERT_TRUE(clean.hasReport);
   const std::vector<std::string> cleanLines = kit::Lines(clean.run.err);
-  char runtimeError[64];
-  snprintf(runtimeError, sizeof runtimeError, "Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n", c.code);
   const std::regex fileError("(READ|WRITE) Error " + std::to_string(c.code) + " on file DATA\\\\(USER|NODES)\\.SL2");
 
   for (long n = 1; n < 1000; ++n) {
@@ -137,7 +135,7 @@ TEST_P(FaultInjection, EveryRunEndsAsDocumentedAndLosesNothing) {
         break;
       default:  // a fatal I/O error: its line on standard output and nothing else there
         EXPECT_EQ(r.run.exitCode, c.code) << r.run.err << r.run.out;
-        EXPECT_TRUE(std::regex_match(r.run.out, std::regex(runtimeError))) << r.run.out;
+        EXPECT_TRUE(kit::IsRuntimeErrorLine(r.run.out, c.code)) << r.run.out;
         EXPECT_TRUE(IsPrefix(lines, cleanLines)) << r.run.err;
     }
   }

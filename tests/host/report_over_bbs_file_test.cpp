@@ -74,8 +74,7 @@ TEST_P(ReportOverBbsFile, IsRefusedWithError5AndTheFilesKeepTheirBytes) {
     ASSERT_GE(copy.size(), end.size());
     EXPECT_EQ(std::string(copy.end() - long(end.size()), copy.end()), end) << "the bulletin replaces the copy";
   } else {
-    EXPECT_TRUE(std::regex_match(run.out, std::regex("Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-        << run.out;
+    EXPECT_TRUE(kit::IsRuntimeErrorLine(run.out, 5)) << run.out;
     EXPECT_EQ(run.err, "QUORVEX v3.1 is now working on your \"User.SL2\" file\n");
   }
 }

@@ -94,4 +94,8 @@ std::vector<std::string> Lines(const std::string& text);
 // program is in its pauses and between its attempts at a lock.
 bool SleepsInSystemCall(pid_t pid);
 
+// Whether out is the one line of a run ended by run-time error code,
+// "Runtime error 005 at 0000:01A2." with its line end.
+bool IsRuntimeErrorLine(const std::string& out, int code);
+
 }  // namespace kit
