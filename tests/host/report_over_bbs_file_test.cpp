@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -22,26 +21,24 @@ using namespace bbsimage;
 // The program starts in ROOT/BBS, which holds CONFIG.SL2, with DATA\ beside it.
 struct OverCase {
   const char* name;
-  std::function<std::string(const std::string& root)> argument;
+  const char* argument;
   int exitCode = 5;
+  bool afterHostRoot = false;  // argument follows ROOT, spelt with backslashes
 };
 
-std::string Fixed(const char* argument) { return argument; }
-
 const OverCase kCases[] = {
-    {"Config", [](auto&) { return Fixed("CONFIG.SL2"); }},
-    {"ConfigInLowerCase", [](auto&) { return Fixed("config.sl2"); }},
-    {"NodesInMixedCase", [](auto&) { return Fixed("DATA\\Nodes.Sl2"); }},
-    {"UsersInMixedCase", [](auto&) { return Fixed("data/user.SL2"); }},
-    {"ConfigBackFromData", [](auto&) { return Fixed("DATA\\..\\CONFIG.SL2"); }},
-    {"UsersFromTheParent", [](auto&) { return Fixed("..\\bbs\\DATA\\USER.SL2"); }},
-    {"ConfigOnADrive", [](auto&) { return Fixed("C:\\BBS\\CONFIG.SL2"); }},
-    {"NodesOnADriveWithoutBackslash", [](auto&) { return Fixed("c:bbs\\data\\nodes.sl2"); }},
-    {"UsersByTheHostPath",
-     [](const std::string& root) { return std::regex_replace(root, std::regex("/"), "\\") + "\\BBS\\DATA\\USER.SL2"; }},
-    {"UsersThroughASymlink", [](auto&) { return Fixed("BLT\\USERS.TXT"); }},
-    {"NodesThroughAHardLink", [](auto&) { return Fixed("BLT\\NODES.TXT"); }},
-    {"ACopyOfTheConfigIsReplaced", [](auto&) { return Fixed("BLT\\COPY.SL2"); }, 0},
+    {"Config", "CONFIG.SL2"},
+    {"ConfigInLowerCase", "config.sl2"},
+    {"NodesInMixedCase", "DATA\\Nodes.Sl2"},
+    {"UsersInMixedCase", "data/user.SL2"},
+    {"ConfigBackFromData", "DATA\\..\\CONFIG.SL2"},
+    {"UsersFromTheParent", "..\\bbs\\DATA\\USER.SL2"},
+    {"ConfigOnADrive", "C:\\BBS\\CONFIG.SL2"},
+    {"NodesOnADriveWithoutBackslash", "c:bbs\\data\\nodes.sl2"},
+    {"UsersByTheHostPath", "\\BBS\\DATA\\USER.SL2", 5, true},
+    {"UsersThroughASymlink", "BLT\\USERS.TXT"},
+    {"NodesThroughAHardLink", "BLT\\NODES.TXT"},
+    {"ACopyOfTheConfigIsReplaced", "BLT\\COPY.SL2", 0},
 };
 
 void PrintTo(const OverCase& c, std::ostream* out) { *out << c.name; }
@@ -60,8 +57,9 @@ TEST_P(ReportOverBbsFile, IsRefusedWithError5AndTheFilesKeepTheirBytes) {
   ASSERT_EQ(symlink("../DATA/USER.SL2", (bbsDir + "/BLT/USERS.TXT").c_str()), 0);
   ASSERT_EQ(link((bbsDir + "/DATA/NODES.SL2").c_str(), (bbsDir + "/BLT/NODES.TXT").c_str()), 0);
 
-  kit::ProgramRun run =
-      kit::RunProgram(QUORVEX_BINARY, {c.argument(root.path())}, bbsDir, {{"QUORVEX_DRIVE_C", root.path()}});
+  std::string argument = c.argument;
+  if (c.afterHostRoot) argument = std::regex_replace(root.path(), std::regex("/"), "\\") + argument;
+  kit::ProgramRun run = kit::RunProgram(QUORVEX_BINARY, {argument}, bbsDir, {{"QUORVEX_DRIVE_C", root.path()}});
 
   EXPECT_EQ(run.exitCode, c.exitCode) << run.err << run.out;
   EXPECT_EQ(root.Read("BBS/CONFIG.SL2"), ConfigBytes(bbs.config));
