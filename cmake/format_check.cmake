@@ -1,19 +1,25 @@
 # Fails when any C or C++ source of the project is not as clang-format (with
 # the project's .clang-format) would write it, and names the files.
-file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
-     ${SOURCE_DIR}/bbsdata/*.[ch] ${SOURCE_DIR}/bbsdata/*.cpp ${SOURCE_DIR}/report/*.[ch] ${SOURCE_DIR}/report/*.cpp
-     ${SOURCE_DIR}/platform/*.[ch] ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/tests/*.[ch] ${SOURCE_DIR}/tests/*.cpp
-     ${SOURCE_DIR}/tools/*.[ch] ${SOURCE_DIR}/tools/*.cpp ${SOURCE_DIR}/bench/*.[ch] ${SOURCE_DIR}/bench/*.cpp)
-list(SORT sources)
-set(unformatted)
-foreach(source IN LISTS sources)
-  execute_process(COMMAND ${CLANG_FORMAT} --dry-run -Werror ${source}
-                  WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
-  if(failed)
-    list(APPEND unformatted ${source})
-  endif()
+set(patterns)
+foreach(directory IN ITEMS bbsdata report platform tests tools bench)
+  list(APPEND patterns ${SOURCE_DIR}/${directory}/*.[ch] ${SOURCE_DIR}/${directory}/*.cpp)
 endforeach()
-if(unformatted)
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${patterns})
+list(SORT sources)
+# One clang-format over all of them; each departure is a line "path:line:col: error: ...".
+execute_process(COMMAND ${CLANG_FORMAT} --dry-run -Werror ${sources}
+                WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE failed OUTPUT_QUIET ERROR_VARIABLE diagnostics)
+if(failed)
+  string(REGEX MATCHALL "[^\n]+:[0-9]+:[0-9]+: error:" places "${diagnostics}")
+  set(unformatted)
+  foreach(place IN LISTS places)
+    string(REGEX REPLACE ":[0-9]+:[0-9]+: error:$" "" file "${place}")
+    list(APPEND unformatted ${file})
+  endforeach()
+  list(REMOVE_DUPLICATES unformatted)
+  if(NOT unformatted)
+    set(unformatted "(clang-format named none: ${diagnostics})")
+  endif()
   list(JOIN unformatted "\n  " names)
   message(FATAL_ERROR "not formatted (run clang-format -i on them):\n  ${names}")
 endif()
