@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,36 +60,29 @@ bool SameSettings(const struct termios& a, const struct termios& b) {
          memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// Waits until the terminal's echo is as wanted; false after 10 seconds.
+// Polls until done says so; false after 10 seconds.
+bool Await(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Waits until the terminal's echo is as wanted.
 bool AwaitEcho(int terminal, bool on, struct termios& settings) {
-  for (int i = 0; i < 1000; ++i) {
-    if (tcgetattr(terminal, &settings) == 0 && ((settings.c_lflag & ECHO) != 0) == on) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return Await([&] { return tcgetattr(terminal, &settings) == 0 && ((settings.c_lflag & ECHO) != 0) == on; });
 }
 
-// Waits until the process sleeps in a system call, as it does between its
-// attempts at a lock; false after 10 seconds.
-bool AwaitSleep(pid_t pid) {
-  for (int i = 0; i < 1000; ++i) {
-    if (kit::SleepsInSystemCall(pid)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-// Waits until the process is in the state ('T' stopped, ...); false after 10 seconds.
+// Waits until the process is in the state ('T' stopped, ...).
 bool AwaitState(pid_t pid, char state) {
-  for (int i = 0; i < 1000; ++i) {
+  return Await([&] {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(in, line);
     size_t end = line.rfind(')');
-    if (end != std::string::npos && end + 2 < line.size() && line[end + 2] == state) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == state;
+  });
 }
 
 class TerminalEnd : public testing::TestWithParam<EndCase> {};
@@ -128,7 +122,8 @@ TEST_P(TerminalEnd, ShowsOnlyTheProgramsLinesAndPutsTheTerminalBack) {
   ASSERT_TRUE(AwaitEcho(terminal, true, before));
   child.CloseInput();
   if (c.nodeHoldsTheHeader) {
-    ASSERT_TRUE(AwaitSleep(child.pid())) << "it never waited for the node";
+    // Asleep in a system call, it is between its attempts at the lock.
+    ASSERT_TRUE(Await([&] { return kit::SleepsInSystemCall(child.pid()); })) << "it never waited for the node";
     if (c.stoppedFirst) {
       // Stopped, a job-control shell puts its own settings back; continued, the program takes the terminal again.
       kill(child.pid(), SIGSTOP);
