@@ -172,8 +172,7 @@ void Child::Pump(int timeoutMilliseconds) {
   int ready = poll(fds, 3, timeoutMilliseconds);
   if (ready < 0 && errno != EINTR) throw std::runtime_error("poll failed");
   if (ready == 0 && MillisecondsLeft() == 0) {
-    kill(-pid_, SIGKILL);
-    killed_ = true;
+    KillAll();
   }
   int* owners[3] = {&out_, &err_, &terminal_};
   for (int i = 0; ready > 0 && i < 3; ++i) {
@@ -199,8 +198,7 @@ ProgramRun Child::Wait() {
     if (ended == pid_) break;
     if (ended < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
     if (ended == 0 && MillisecondsLeft() == 0) {
-      kill(-pid_, SIGKILL);
-      killed_ = true;
+      KillAll();
     } else if (ended == 0) {
       usleep(10000);
     }
@@ -214,6 +212,11 @@ ProgramRun Child::Wait() {
   run_.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
   waited_ = true;
   return run_;
+}
+
+void Child::KillAll() {
+  kill(-pid_, SIGKILL);
+  killed_ = true;
 }
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments, const Start& start) {

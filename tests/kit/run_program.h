@@ -65,6 +65,8 @@ class Child {
   void Launch(const std::function<int()>& body, const Start& start, std::vector<std::string> environment);
   void Pump(int timeoutMilliseconds);
   int MillisecondsLeft() const;
+  // Kills it and everything it started, at the deadline.
+  void KillAll();
 
   pid_t pid_ = -1;
   int input_ = -1;
