@@ -17,6 +17,10 @@
 // QUORVEX_SHIM_SLEEPLESS=1: every sleep returns at once (the one-second
 // pause after the working line, among others), so that runs take milliseconds.
 //
+// QUORVEX_SHIM_STOP_AT_LOCK=N: once the program's Nth region lock (an fcntl
+// that sets a read or write lock) is in place, the program stops itself
+// (SIGSTOP) until it is continued, so that a test can act while it holds it.
+//
 // QUORVEX_SHIM_REPORT=PATH gets, at the program's exit, the line "met" or
 // "unmet" for the fault and "writes N" for the program's writes to the node's
 // file.
@@ -24,6 +28,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -52,6 +57,8 @@ static struct {
   int met;
 } fault = {-1, 0, 0, 0};
 static long calls[CallCount];
+static long stopAtLock;  // 0: never
+static long locksPlaced;
 
 enum { kMaxFd = 1024 };
 static struct {
@@ -101,6 +108,8 @@ __attribute__((constructor)) static void Start(void) {
       _exit(120);
     }
   }
+  const char* stop = getenv("QUORVEX_SHIM_STOP_AT_LOCK");
+  if (stop != NULL) stopAtLock = atol(stop);
   const char* file = getenv("QUORVEX_NODE_FILE");
   struct stat info;
   node.second = -1;
@@ -215,6 +224,11 @@ ssize_t write(int fd, const void* buffer, size_t count) {
   return real.write(fd, buffer, Moved(CallWrite, count));
 }
 
+static int PlacesLock(int command, const void* argument) {
+  int setting = command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK || command == F_OFD_SETLKW;
+  return setting && ((const struct flock*)argument)->l_type != F_UNLCK;
+}
+
 int fcntl(int fd, int command, ...) {
   va_list arguments;
   va_start(arguments, command);
@@ -222,7 +236,9 @@ int fcntl(int fd, int command, ...) {
   va_end(arguments);
   Resolve();
   if (Fails(CallFcntl)) return -1;
-  return real.fcntl(fd, command, argument);
+  int result = real.fcntl(fd, command, argument);
+  if (result == 0 && PlacesLock(command, argument) && ++locksPlaced == stopAtLock) raise(SIGSTOP);
+  return result;
 }
 
 int fcntl64(int fd, int command, ...) __attribute__((alias("fcntl")));

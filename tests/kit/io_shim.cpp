@@ -21,6 +21,8 @@ void IoShim::Node(const std::string& file, const std::vector<uint8_t>& tail, con
 
 void IoShim::Sleepless() { settings_.push_back({"QUORVEX_SHIM_SLEEPLESS", "1"}); }
 
+void IoShim::StopAtLock(long nth) { settings_.push_back({"QUORVEX_SHIM_STOP_AT_LOCK", std::to_string(nth)}); }
+
 Environment IoShim::environment() const {
   Environment all = settings_;
   all.push_back({"LD_PRELOAD", QUORVEX_IO_SHIM});

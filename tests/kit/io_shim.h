@@ -1,6 +1,7 @@
 // Runs of quorvex with the io_shim library (io_shim.c) loaded through
 // LD_PRELOAD: a host that fails one call, a BBS node whose writes land at
-// exact moments of the program's own calls, and what the shim saw.
+// exact moments of the program's own calls, a stop while the program holds a
+// lock, and what the shim saw.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,9 @@ class IoShim {
             uint64_t linkAt);
   // Every sleep returns at once: the program's pause and waits cost nothing.
   void Sleepless();
+  // Once the program's nth region lock is in place it stops itself (SIGSTOP)
+  // until it is sent SIGCONT; Child::AwaitStop waits for that.
+  void StopAtLock(long nth);
 
   // For a Start's environment.
   Environment environment() const;

@@ -1,11 +1,13 @@
 // A stand-in for a BBS node in another process: node_lock_holder holding an
 // open-file-description write lock on bytes of a file, as a node under a DOS
-// emulator on Linux does.
+// emulator on Linux does; or another holder that takes the same arguments and
+// answers the same way (a node on another machine, through a file server).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/kit/run_program.h"
 
@@ -17,6 +19,10 @@ class NodeLock {
   // wait for a lock held elsewhere. It holds the lock for milliseconds, or
   // with 0 until LetGo or the end of this object.
   NodeLock(const std::string& path, uint32_t offset, uint32_t length, int milliseconds = 0);
+  // The same through holder, a program and its first arguments, to which
+  // path, offset, length and milliseconds are added.
+  NodeLock(const std::vector<std::string>& holder, const std::string& path, uint32_t offset, uint32_t length,
+           int milliseconds = 0);
   ~NodeLock();
   NodeLock(const NodeLock&) = delete;
   NodeLock& operator=(const NodeLock&) = delete;

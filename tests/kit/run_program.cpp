@@ -189,6 +189,15 @@ std::string Child::ReadLine() {
   return line;
 }
 
+bool Child::AwaitStop() {
+  siginfo_t info = {};
+  // WNOWAIT leaves an end to Wait.
+  while (waitid(P_PID, id_t(pid_), &info, WSTOPPED | WEXITED | WNOWAIT) != 0) {
+    if (errno != EINTR) throw std::runtime_error("waitid failed");
+  }
+  return info.si_code == CLD_STOPPED;
+}
+
 ProgramRun Child::Wait() {
   if (waited_) return run_;
   while (out_ >= 0 || err_ >= 0) Pump(MillisecondsLeft());

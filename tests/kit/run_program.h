@@ -54,6 +54,9 @@ class Child {
   // The next line of its standard output, without the line end; empty at the end.
   std::string ReadLine();
   void CloseInput();
+  // Waits until a signal stops it (true) or it ends (false), without reading
+  // its output meanwhile; it is left to be continued or waited for.
+  bool AwaitStop();
   // Waits for it to end, and for its output to end.
   ProgramRun Wait();
 

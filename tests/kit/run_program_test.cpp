@@ -1,6 +1,7 @@
 #include "tests/kit/run_program.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -51,6 +52,21 @@ TEST(RunProgram, AChildLeftRunningReadsItsInputToTheEnd) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "ready\ndone\n");
   EXPECT_EQ(run.err, "waiting\n");
+}
+
+// A stop is seen and the end is still there to be waited for; a child that
+// ends without stopping is seen to end.
+TEST(RunProgram, AStopIsAwaitedAndTheChildGoesOnToItsEnd) {
+  kit::Child stops("/bin/sh", {"-c", "kill -STOP $$; echo went on"});
+  ASSERT_TRUE(stops.AwaitStop());
+  ASSERT_EQ(kill(stops.pid(), SIGCONT), 0);
+  kit::ProgramRun run = stops.Wait();
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "went on\n");
+
+  kit::Child ends("/bin/sh", {"-c", "exit 4"});
+  EXPECT_FALSE(ends.AwaitStop());
+  EXPECT_EQ(ends.Wait().exitCode, 4);
 }
 
 TEST(RunInNewSession, RunsAPieceOfThisBinaryWithItsEnvironment) {
