@@ -40,7 +40,7 @@ TEST(SampleTools, MadeBbsIsCountedAndItsBulletinShown) {
   kit::ProgramRun count = kit::RunProgram(QUORVEX_BINARY, {"REPORT.TXT"}, dir.path() + "/BBS");
   ASSERT_EQ(count.exitCode, 0) << count.err;
 
-  kit::ProgramRun show = kit::RunProgram(SHOWBULLETIN_BINARY, {"BBS/REPORT.TXT"}, dir.path());
+  kit::ProgramRun show = kit::RunProgram(SHOWBULLETIN_BINARY, {"--color=always", "BBS/REPORT.TXT"}, dir.path());
   ASSERT_EQ(show.exitCode, 0) << show.err;
   EXPECT_EQ(Count(show.out, "\n"), 24u);
   EXPECT_EQ(Count(show.out, "\r"), 0u);
@@ -59,8 +59,8 @@ TEST(SampleTools, LocationWithoutACodePage437CharacterIsRefused) {
   kit::TempDir dir;
   dir.Write("locations.txt", "Denver,CO\nTōkyō, Japan\n");
   kit::ProgramRun make = kit::RunProgram(MAKEBBS_BINARY, {"locations.txt", "BBS"}, dir.path());
-  EXPECT_EQ(make.exitCode, 2);
-  EXPECT_NE(make.err.find("locations.txt line 2"), std::string::npos) << make.err;
+  EXPECT_EQ(make.exitCode, 1);
+  EXPECT_EQ(make.err.rfind("makebbs: locations.txt: line 2: ", 0), 0u) << make.err;
   EXPECT_FALSE(dir.Exists("BBS/USER.SL2"));
 }
 

@@ -57,4 +57,20 @@ std::string TempDir::MakeDir(const std::string& relative) const {
   return full.string();
 }
 
+std::map<std::string, std::string> TempDir::Snapshot(const std::string& relative) const {
+  const fs::path root = fs::path(path_) / relative;
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    std::string name = fs::relative(entry.path(), root).string();
+    if (entry.is_symlink()) {
+      entries[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      entries[name] = "/";
+    } else {
+      entries[name] = ReadFile(entry.path().string());
+    }
+  }
+  return entries;
+}
+
 }  // namespace kit

@@ -2,9 +2,10 @@
 // contents when the object goes.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
-#include <cstdint>
 
 namespace kit {
 
@@ -25,6 +26,9 @@ class TempDir {
   std::vector<uint8_t> Read(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
   std::string MakeDir(const std::string& relative) const;
+  // Every entry below relative (the whole directory when empty), by its name
+  // from there: a file's bytes, "/" for a directory, "-> target" for a link.
+  std::map<std::string, std::string> Snapshot(const std::string& relative = "") const;
 
  private:
   std::string path_;

@@ -21,7 +21,7 @@ struct Glyph {
 TEST(BulletinPicture, EachCellIsItsGlyphInItsColour) {
   kit::TempDir dir;
   dir.Write("STATES.TXT", kit::SampleReport());
-  kit::ProgramRun show = kit::RunProgram(SHOWBULLETIN_BINARY, {"--png", "STATES.TXT", "states.png"}, dir.path());
+  kit::ProgramRun show = kit::RunProgram(SHOWBULLETIN_BINARY, {"--png", "-o", "states.png", "STATES.TXT"}, dir.path());
   ASSERT_EQ(show.exitCode, 0) << show.err;
   kit::RgbImage image = kit::ReadPng(dir.path() + "/states.png");
   EXPECT_EQ(image.width, 640);

@@ -1,6 +1,6 @@
 // makebbs and showbulletin read their options as GNU tools do: a value after
-// "=" or as the next argument, --help and --version, and a wrong option
-// refused with the usage and exit code 2.
+// "=" or as the next argument, --help and --version. (Wrong options are with
+// the other refusals, in tool_failures_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "tests/kit/case_name.h"
-#include "tests/kit/report_sample.h"
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
 
@@ -18,23 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 using Arguments = std::vector<std::string>;
 
-// Every file under dir, by relative name.
-std::map<std::string, std::vector<uint8_t>> Tree(const kit::TempDir& dir, const std::string& under) {
-  std::map<std::string, std::vector<uint8_t>> files;
-  for (const auto& entry : fs::recursive_directory_iterator(dir.path() + "/" + under)) {
-    if (!entry.is_regular_file()) continue;
-    std::string name = fs::relative(entry.path(), dir.path()).string();
-    files[name.substr(under.size() + 1)] = dir.Read(name);
-  }
-  return files;
-}
-
-std::map<std::string, std::vector<uint8_t>> MakeBbs(const kit::TempDir& dir, const std::string& name,
-                                                    Arguments arguments) {
+std::map<std::string, std::string> MakeBbs(const kit::TempDir& dir, const std::string& name, Arguments arguments) {
   arguments.insert(arguments.end(), {"locations.txt", name});
   kit::ProgramRun run = kit::RunProgram(MAKEBBS_BINARY, arguments, dir.path());
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  return Tree(dir, name);
+  return dir.Snapshot(name);
 }
 
 struct Spelling {
@@ -72,7 +59,7 @@ TEST(MakebbsOptionSpelling, OptionsMayFollowTheOperands) {
   kit::ProgramRun run =
       kit::RunProgram(MAKEBBS_BINARY, {"locations.txt", "after", "--shape", "right-list"}, dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(Tree(dir, "after"), MakeBbs(dir, "before", {"--shape=right-list"}));
+  EXPECT_EQ(dir.Snapshot("after"), MakeBbs(dir, "before", {"--shape=right-list"}));
 }
 
 // A data path from the root without a drive is a host path to quorvex, and
@@ -114,51 +101,5 @@ TEST_P(ToolCommandLine, HelpAndVersion) {
 INSTANTIATE_TEST_SUITE_P(Tools, ToolCommandLine,
                          testing::Values(Tool{"makebbs", MAKEBBS_BINARY}, Tool{"showbulletin", SHOWBULLETIN_BINARY}),
                          kit::CaseName());
-
-struct Refusal {
-  const char* name;
-  const char* binary;
-  Arguments arguments;
-  int exitCode;
-  const char* says;  // on standard error
-};
-
-class ToolRefusal : public testing::TestWithParam<Refusal> {};
-
-TEST_P(ToolRefusal, EndsWithTheReasonAndWritesNothing) {
-  kit::TempDir dir;
-  dir.Write("locations.txt", "Denver,CO\n");
-  dir.Write("STATES.TXT", kit::SampleReport());
-  kit::ProgramRun run = kit::RunProgram(GetParam().binary, GetParam().arguments, dir.path());
-  EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
-  EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
-  EXPECT_EQ(run.out, "");
-  EXPECT_FALSE(dir.Exists("BBS/CONFIG.SL2"));
-  EXPECT_FALSE(dir.Exists("out.png"));
-}
-
-// Unknown options and missing values in getopt_long's words.
-const Refusal kRefusals[] = {
-    {"MakebbsUnknownOption", MAKEBBS_BINARY, {"--frobnicate", "locations.txt", "BBS"}, 2, "unrecognized option"},
-    {"MakebbsValueOfAFlag", MAKEBBS_BINARY, {"--version=2"}, 2, "doesn't allow an argument"},
-    {"MakebbsShortOption", MAKEBBS_BINARY, {"-x", "locations.txt", "BBS"}, 2, "invalid option -- 'x'"},
-    {"MakebbsMissingValue", MAKEBBS_BINARY, {"locations.txt", "BBS", "--shape"}, 2, "requires an argument"},
-    {"MakebbsUnknownShape", MAKEBBS_BINARY, {"--shape=square", "locations.txt", "BBS"}, 2, "unknown shape square"},
-    {"MakebbsNoNumber", MAKEBBS_BINARY, {"--nodes=many", "locations.txt", "BBS"}, 2, "--nodes wants a number"},
-    {"MakebbsOneOperand", MAKEBBS_BINARY, {"locations.txt"}, 2, "wants LOCATIONS and DIR"},
-    {"ShowbulletinUnknownOption", SHOWBULLETIN_BINARY, {"--frobnicate"}, 2, "unrecognized option"},
-    {"ShowbulletinPngWithoutPicture", SHOWBULLETIN_BINARY, {"--png"}, 2, "--png wants [FILE] OUT.png"},
-    {"ShowbulletinPngWithThreeFiles", SHOWBULLETIN_BINARY, {"--png", "a", "b", "c"}, 2, "--png wants [FILE] OUT.png"},
-    {"ShowbulletinTwoViews", SHOWBULLETIN_BINARY, {"--html", "--png", "STATES.TXT", "out.png"}, 2, "one at a time"},
-    {"ShowbulletinTwoBulletins", SHOWBULLETIN_BINARY, {"STATES.TXT", "OTHER.TXT"}, 2, "one FILE at a time"},
-    {"ShowbulletinMissingBulletin", SHOWBULLETIN_BINARY, {"--html", "MISSING.TXT"}, 1, "cannot read MISSING.TXT"},
-    {"ShowbulletinMissingFont",
-     SHOWBULLETIN_BINARY,
-     {"--png", "--font=none.psf", "STATES.TXT", "out.png"},
-     1,
-     "cannot read none.psf"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Refusals, ToolRefusal, testing::ValuesIn(kRefusals), kit::CaseName());
 
 }  // namespace

@@ -7,26 +7,35 @@
 // stands (spaces kept, an empty line is a user without a location); "-" reads
 // standard input. CONFIG.SL2 goes into DIR. NODES.SL2 and USER.SL2 go where
 // quorvex, started in DIR, will look for them: DataPath followed by the file
-// name, a relative DataPath taken from DIR, a drive letter X: through
-// QUORVEX_DRIVE_X as the Linux build maps it.
+// name, found as the Linux build finds DOS paths (a relative DataPath taken
+// from DIR, a drive letter X: through QUORVEX_DRIVE_X, names in any case).
+// A directory that already holds any of the three is refused unless --force
+// is given: it may be a live BBS.
+#include <fcntl.h>
 #include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/host/dos_paths.h"
+#include "platform/services/errors.h"
 #include "tools/bbsimage/bbs_image.h"
 #include "tools/cp437/cp437.h"
+#include "tools/tool_io/tool_io.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr char kProgram[] = "makebbs";
 
 constexpr char kUsage[] =
     "usage: makebbs [options] LOCATIONS DIR\n"
@@ -37,6 +46,7 @@ constexpr char kUsage[] =
     "  --node N         NodeNumber, the node whose record is read (default 1)\n"
     "  --wait-method N  WaitMethod byte (default 0)\n"
     "  --data-path P    DataPath as CONFIG.SL2 stores it (default empty: DIR itself)\n"
+    "  --force          replace the BBS files that are there already\n"
     "  --help           this text\n"
     "  --version        the version\n";
 
@@ -44,21 +54,20 @@ struct Options {
   bbsimage::Shape shape = bbsimage::Shape::Balanced;
   uint32_t seed = 1;
   long users = -1;
+  bool force = false;
   bbsimage::Config config{.nodeNumber = 1, .nodeCount = 1, .dataPath = ""};
   std::string locations;
   std::string dir;
 };
 
-[[noreturn]] void Fail(const std::string& message) {
-  std::cerr << "makebbs: " << message << "\n";
-  std::exit(2);
-}
+[[noreturn]] void WrongUsage(const std::string& message) { tool_io::WrongUsage(kProgram, message); }
 
 long Number(const std::string& option, const char* text, long low, long high) {
   char* end = nullptr;
+  errno = 0;
   long value = std::strtol(text, &end, 10);
-  if (*text == 0 || *end != 0 || value < low || value > high) {
-    Fail(option + " wants a number from " + std::to_string(low) + " to " + std::to_string(high));
+  if (*text == 0 || *end != 0 || errno != 0 || value < low || value > high) {
+    WrongUsage(option + " wants a number from " + std::to_string(low) + " to " + std::to_string(high));
   }
   return value;
 }
@@ -68,17 +77,23 @@ bbsimage::Shape ShapeNamed(const std::string& name) {
   if (name == "random") return bbsimage::Shape::Random;
   if (name == "left-list") return bbsimage::Shape::LeftList;
   if (name == "right-list") return bbsimage::Shape::RightList;
-  Fail("unknown shape " + name);
+  WrongUsage("unknown shape " + name);
 }
 
 Options Parse(int argc, char** argv) {
-  enum { kShape = 256, kSeed, kUsers, kNodes, kNode, kWaitMethod, kDataPath, kVersion };
+  enum { kShape = 256, kSeed, kUsers, kNodes, kNode, kWaitMethod, kDataPath, kForce, kVersion };
   static const option kOptions[] = {
-      {"shape", required_argument, nullptr, kShape},        {"seed", required_argument, nullptr, kSeed},
-      {"users", required_argument, nullptr, kUsers},        {"nodes", required_argument, nullptr, kNodes},
-      {"node", required_argument, nullptr, kNode},          {"wait-method", required_argument, nullptr, kWaitMethod},
-      {"data-path", required_argument, nullptr, kDataPath}, {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, kVersion},          {nullptr, 0, nullptr, 0},
+      {"shape", required_argument, nullptr, kShape},
+      {"seed", required_argument, nullptr, kSeed},
+      {"users", required_argument, nullptr, kUsers},
+      {"nodes", required_argument, nullptr, kNodes},
+      {"node", required_argument, nullptr, kNode},
+      {"wait-method", required_argument, nullptr, kWaitMethod},
+      {"data-path", required_argument, nullptr, kDataPath},
+      {"force", no_argument, nullptr, kForce},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, kVersion},
+      {nullptr, 0, nullptr, 0},
   };
   Options options;
   for (int c, index = 0; (c = getopt_long(argc, argv, "h", kOptions, &index)) != -1;) {
@@ -92,84 +107,138 @@ Options Parse(int argc, char** argv) {
       case kWaitMethod: options.config.waitMethod = uint8_t(Number(name, optarg, 0, 255)); break;
       case kDataPath: try { options.config.dataPath = cp437::FromUtf8(optarg);
         } catch (const std::exception& e) {
-          Fail(name + ": " + e.what());
+          WrongUsage(name + ": " + e.what());
         }
-        if (options.config.dataPath.size() > 255) Fail("a DataPath holds at most 255 characters");
+        if (options.config.dataPath.size() > 255) WrongUsage("a DataPath holds at most 255 characters");
         break;
-      case 'h': std::cout << kUsage; std::exit(0);
-      case kVersion: std::cout << "makebbs (QUORVEX) " QUORVEX_VERSION "\n"; std::exit(0);
-      default: std::cerr << kUsage; std::exit(2);  // getopt_long has said what is wrong
+      case kForce: options.force = true; break;
+      case 'h': tool_io::WriteWhole(STDOUT_FILENO, "standard output", kUsage); std::exit(0);
+      case kVersion:
+        tool_io::WriteWhole(STDOUT_FILENO, "standard output", "makebbs (QUORVEX) " QUORVEX_VERSION "\n");
+        std::exit(0);
+      default: std::exit(2);  // getopt_long has said what is wrong, in one line
     }
   }
-  if (argc - optind != 2) Fail(std::string("wants LOCATIONS and DIR\n") + kUsage);
+  if (argc - optind != 2) WrongUsage("wants LOCATIONS and DIR (makebbs --help tells more)");
   options.locations = argv[optind];
   options.dir = argv[optind + 1];
   return options;
 }
 
+// One location a line, in code page 437; a line end may be CR LF.
 std::vector<std::string> ReadLocations(const std::string& path) {
-  std::ifstream file;
-  if (path != "-") {
-    file.open(path, std::ios::binary);
-    if (!file) Fail("cannot read " + path);
-  }
-  std::istream& in = path == "-" ? std::cin : file;
+  const std::string text = tool_io::ReadWhole(path);
+  const std::string name = path == tool_io::kStandardStream ? "standard input" : path;
   std::vector<std::string> locations;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  for (size_t at = 0, number = 1; at < text.size(); ++number) {
+    size_t end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     try {
       locations.push_back(cp437::FromUtf8(line));
     } catch (const std::exception& e) {
-      Fail(path + " line " + std::to_string(number) + ": " + e.what());
+      throw tool_io::Failure(name, "line " + std::to_string(number) + ": " + e.what());
     }
+    at = end + 1;
   }
   return locations;
 }
 
-// The host file that quorvex, started in dir, opens as DataPath followed by name.
-fs::path HostPath(const std::string& dir, const std::string& dataPath, const std::string& name) {
-  std::string dos = dataPath + name;
-  fs::path base = dir;
-  if (dos.size() >= 2 && dos[1] == ':') {
-    std::string variable = std::string("QUORVEX_DRIVE_") + char(std::toupper(static_cast<unsigned char>(dos[0])));
-    const char* root = std::getenv(variable.c_str());
-    if (root == nullptr) Fail("DataPath names drive " + dos.substr(0, 2) + " but " + variable + " is not set");
-    base = root;
-    dos.erase(0, 2);
-  } else if (!dos.empty() && (dos[0] == '\\' || dos[0] == '/')) {
-    base = "/";  // a path from the root without a drive is a host path, as quorvex takes it
+std::vector<std::string> TakeUsers(std::vector<std::string> locations, long users) {
+  if (users < 0) return locations;
+  if (locations.empty() && users > 0) throw std::runtime_error("no locations to take users from");
+  std::vector<std::string> taken;
+  taken.reserve(size_t(users));
+  for (long i = 0; i < users; ++i) taken.push_back(locations[size_t(i) % locations.size()]);
+  return taken;
+}
+
+// Makes DIR and the directories above it that are missing; returns those it
+// made, first the outermost, as absolute paths.
+std::vector<fs::path> MakeDirectory(const std::string& dir) {
+  std::vector<fs::path> missing;
+  for (fs::path at = fs::absolute(dir); !fs::exists(at) && at != at.parent_path(); at = at.parent_path()) {
+    if (at.has_filename()) missing.push_back(at);
   }
-  for (char& c : dos) {
-    if (c == '\\') c = '/';
+  std::reverse(missing.begin(), missing.end());
+  for (const fs::path& made : missing) fs::create_directory(made);
+  return missing;
+}
+
+// A file as quorvex, started in the current directory, opens it: its name
+// on disk, in the case found there, and whether it is there.
+struct Place {
+  std::string host;
+  bool exists;
+};
+
+Place Locate(const std::string& dosPath, bool makeDirectories) {
+  for (;;) {
+    std::string host;
+    uint16_t code = ResolveDosPath(dosPath.c_str(), host);
+    if (code == 0 || code == DosFileNotFound) return {host, code == 0};
+    if (code != DosPathNotFound) throw tool_io::SystemFailure(dosPath, errno);
+    // No answer at all is a drive that names no host directory.
+    if (host.empty()) {
+      std::string variable = std::string("QUORVEX_DRIVE_") + char(std::toupper(static_cast<unsigned char>(dosPath[0])));
+      throw tool_io::Failure(dosPath,
+                             "drive " + dosPath.substr(0, 2) + " has no host directory (" + variable + " is not set)");
+    }
+    // Otherwise host is the first directory on the way that is missing.
+    if (!makeDirectories) return {host, false};
+    if (mkdir(host.c_str(), 0777) != 0) throw tool_io::SystemFailure(dosPath, errno == EEXIST ? ENOTDIR : errno);
   }
-  while (!dos.empty() && dos[0] == '/') dos.erase(0, 1);
-  return base / dos;
+}
+
+// A name found from DIR as it is reached from where makebbs started.
+std::string Under(const std::string& dir, std::string host) {
+  if (!host.empty() && host[0] == '/') return host;
+  if (host.rfind("./", 0) == 0) host.erase(0, 2);
+  return dir.back() == '/' ? dir + host : dir + "/" + host;
+}
+
+// The three files' names as makebbs writes them, found from DIR (made as
+// needed), as quorvex started there finds them. A refusal, or any failure
+// before a file is written, leaves no directory behind that it made.
+std::vector<std::string> PlaceFiles(const Options& options) {
+  const std::string& dataPath = options.config.dataPath;
+  const std::string files[] = {"CONFIG.SL2", dataPath + "NODES.SL2", dataPath + "USER.SL2"};
+  std::vector<fs::path> made = MakeDirectory(options.dir);
+  int home = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (home < 0) throw tool_io::SystemFailure(".", errno);
+  std::vector<std::string> hosts;
+  try {
+    if (chdir(options.dir.c_str()) != 0) throw tool_io::SystemFailure(options.dir, errno);
+    for (const std::string& file : files) {
+      Place place = Locate(file, false);
+      if (place.exists && !options.force) {
+        throw tool_io::Failure(Under(options.dir, place.host), "a BBS file is there already (--force replaces it)");
+      }
+    }
+    for (const std::string& file : files) hosts.push_back(Under(options.dir, Locate(file, true).host));
+  } catch (...) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
+    close(home);
+    throw;
+  }
+  if (fchdir(home) != 0) throw tool_io::SystemFailure(".", errno);
+  close(home);
+  return hosts;
+}
+
+int Make(const Options& options) {
+  const bbsimage::Config& config = options.config;
+  std::vector<std::string> users = TakeUsers(ReadLocations(options.locations), options.users);
+  std::vector<std::string> hosts = PlaceFiles(options);
+  int nodeRecords = std::max({int(config.nodeCount), int(config.nodeNumber), 0}) + 1;
+  bbsimage::WriteFile(hosts[0], bbsimage::ConfigBytes(config));
+  bbsimage::WriteFile(hosts[1], bbsimage::NodesBytes(nodeRecords));
+  bbsimage::WriteUserFile(hosts[2], bbsimage::MakeUserFile(users, options.shape, options.seed));
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options = Parse(argc, argv);
-  std::vector<std::string> locations = ReadLocations(options.locations);
-  if (options.users >= 0) {
-    if (locations.empty() && options.users > 0) Fail("no locations to take users from");
-    std::vector<std::string> users;
-    users.reserve(size_t(options.users));
-    for (long i = 0; i < options.users; ++i) users.push_back(locations[size_t(i) % locations.size()]);
-    locations.swap(users);
-  }
-
-  try {
-    const bbsimage::Config& config = options.config;
-    int nodeRecords = std::max({int(config.nodeCount), int(config.nodeNumber), 0}) + 1;
-    bbsimage::WriteFile((fs::path(options.dir) / "CONFIG.SL2").string(), bbsimage::ConfigBytes(config));
-    bbsimage::WriteFile(HostPath(options.dir, config.dataPath, "NODES.SL2").string(),
-                        bbsimage::NodesBytes(nodeRecords));
-    bbsimage::WriteUserFile(HostPath(options.dir, config.dataPath, "USER.SL2").string(),
-                            bbsimage::MakeUserFile(locations, options.shape, options.seed));
-  } catch (const std::exception& e) {
-    Fail(e.what());
-  }
-  return 0;
+  return tool_io::Run(kProgram, [&] { return Make(Parse(argc, argv)); });
 }

@@ -11,7 +11,7 @@
 
 namespace bulletin {
 
-void WritePng(const TextScreen& screen, const PsfFont& font, const std::string& path) {
+std::string PngPicture(const TextScreen& screen, const PsfFont& font) {
   const size_t width = size_t(kColumns) * size_t(font.width());
   const size_t rows = std::max<size_t>(screen.used, 1);  // an empty bulletin is one blank row
   const size_t height = rows * size_t(font.height());
@@ -40,11 +40,21 @@ void WritePng(const TextScreen& screen, const PsfFont& font, const std::string& 
   image.width = png_uint_32(width);
   image.height = png_uint_32(height);
   image.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
+  // The first call measures, the second writes.
+  std::string png;
+  png_alloc_size_t size = 0;
+  bool made = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr);
+  if (made) {
+    png.resize(size);
+    made = png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr);
+  }
+  if (!made) {
     std::string reason = image.message;
     png_image_free(&image);
-    throw std::runtime_error("cannot write " + path + ": " + reason);
+    throw std::runtime_error("libpng: " + reason);
   }
+  png.resize(size);
+  return png;
 }
 
 }  // namespace bulletin

@@ -8,9 +8,9 @@
 
 namespace bulletin {
 
-// Writes a PNG of the screen's used rows through libpng, each cell one glyph
-// of the font (640 by 16 pixels a row with an 8x16 font), ink in the cell's
-// VGA colour on black. Throws std::runtime_error when the file cannot be written.
-void WritePng(const TextScreen& screen, const PsfFont& font, const std::string& path);
+// The PNG file, made through libpng, of the screen's used rows, each cell one
+// glyph of the font (640 by 16 pixels a row with an 8x16 font), ink in the
+// cell's VGA colour on black. Throws std::runtime_error when libpng fails.
+std::string PngPicture(const TextScreen& screen, const PsfFont& font);
 
 }  // namespace bulletin

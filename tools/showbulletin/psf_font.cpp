@@ -1,11 +1,14 @@
 #include "tools/showbulletin/psf_font.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include <zlib.h>
 
 #include "tools/cp437/cp437.h"
+#include "tools/tool_io/tool_io.h"
 
 namespace bulletin {
 
@@ -24,15 +27,23 @@ constexpr uint8_t kPsf2Sequence = 0xFE;
 
 // The whole file, inflated when it is gzip-compressed (zlib reads plain files as they are).
 std::vector<uint8_t> ReadFile(const std::string& path) {
+  errno = 0;  // zlib's own failure (no memory) leaves it so
   gzFile file = gzopen(path.c_str(), "rb");
-  if (file == nullptr) throw std::runtime_error("cannot read " + path);
+  if (file == nullptr) throw tool_io::SystemFailure(path, errno != 0 ? errno : ENOMEM);
   std::vector<uint8_t> bytes;
   uint8_t buffer[16384];
   int got;
   while ((got = gzread(file, buffer, sizeof buffer)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-  bool failed = got < 0;
+  if (got < 0) {
+    // The system's reason for a failed read (a directory), else zlib's for damaged data.
+    int error = errno;
+    int code = Z_OK;
+    std::string reason = gzerror(file, &code);
+    if (code == Z_ERRNO) reason = std::strerror(error);
+    gzclose(file);
+    throw tool_io::Failure(path, reason);
+  }
   gzclose(file);
-  if (failed) throw std::runtime_error("cannot read " + path + ": damaged compressed data");
   return bytes;
 }
 
@@ -73,18 +84,18 @@ PsfFont PsfFont::Load(const std::string& path) {
     font.height_ = int(Le32(bytes, 24));
     font.width_ = int(Le32(bytes, 28));
     if (Le32(bytes, 20) != (size_t(font.width_) + 7) / 8 * size_t(font.height_)) {
-      throw std::runtime_error(path + ": glyph size does not match width and height");
+      throw tool_io::Failure(path, "glyph size does not match width and height");
     }
   } else {
-    throw std::runtime_error(path + " is no PSF console font");
+    throw tool_io::Failure(path, "no PSF console font");
   }
   if (font.width_ < 1 || font.width_ > 64 || font.height_ < 1 || font.height_ > 64 || font.glyphCount_ == 0 ||
       font.glyphCount_ > 65536) {
-    throw std::runtime_error(path + ": unusable glyph size or count");
+    throw tool_io::Failure(path, "unusable glyph size or count");
   }
   font.bytesPerRow_ = (size_t(font.width_) + 7) / 8;
   size_t bitmapBytes = font.glyphCount_ * font.bytesPerRow_ * size_t(font.height_);
-  if (glyphsAt + bitmapBytes > bytes.size()) throw std::runtime_error(path + " is cut short");
+  if (glyphsAt + bitmapBytes > bytes.size()) throw tool_io::Failure(path, "cut short");
   font.bitmaps_.assign(bytes.begin() + long(glyphsAt), bytes.begin() + long(glyphsAt + bitmapBytes));
 
   if (hasTable) font.ReadUnicodeTable(bytes, glyphsAt + bitmapBytes, psf2);

@@ -3,18 +3,21 @@
 // as terminal colours (the mapping is in the README); or the caller's screen
 // as a web page or a picture.
 //
-//   showbulletin [--plain] [FILE]                  no FILE, or "-": standard input
-//   showbulletin --html [FILE] > PAGE.html
-//   showbulletin --png [--font=PSF] [FILE] OUT.png
+//   showbulletin [--plain | --color=WHEN] [-o OUT] [FILE]
+//   showbulletin --html [-o PAGE.html] [FILE]
+//   showbulletin --png [--font=PSF] [-o PICTURE.png] [FILE]
 //
-// --plain leaves the colour codes out instead of drawing them.
+// The one operand is always the bulletin (none, or "-": standard input); the
+// output is standard output unless -o names a file. Terminal colours are
+// escape sequences, so they follow --color; the page and the picture show the
+// caller's colours whatever it says, and a picture never goes to a terminal.
+#include <fcntl.h>
 #include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <exception>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,43 +28,57 @@
 #include "tools/showbulletin/png_picture.h"
 #include "tools/showbulletin/psf_font.h"
 #include "tools/showbulletin/text_screen.h"
+#include "tools/tool_io/tool_io.h"
 
 namespace {
 
+constexpr char kProgram[] = "showbulletin";
+
 constexpr char kUsage[] =
-    "usage: showbulletin [--plain] [FILE]\n"
-    "       showbulletin --html [FILE] > PAGE.html\n"
-    "       showbulletin --png [--font=PSF] [FILE] OUT.png\n"
+    "usage: showbulletin [--plain | --color=WHEN] [-o OUT] [FILE]\n"
+    "       showbulletin --html [-o PAGE.html] [FILE]\n"
+    "       showbulletin --png [--font=PSF] [-o PICTURE.png] [FILE]\n"
     "Shows a bulletin (FILE, or standard input) as a caller would see it.\n"
-    "  --plain     on the terminal without the colours\n"
-    "  --html      as a web page of the caller's 80x25 colour text screen\n"
-    "  --png       as a picture, drawn with an 8x16 console font\n"
-    "  --font=PSF  that font (default " QUORVEX_CONSOLE_FONT
+    "  --plain           on the terminal without the colours\n"
+    "  --color=WHEN      terminal colours: auto (the default: when the output is a\n"
+    "                    terminal, NO_COLOR is empty and TERM is not dumb), always, never\n"
+    "  --html            as a web page of the caller's 80x25 colour text screen\n"
+    "  --png             as a picture, drawn with an 8x16 console font\n"
+    "  --font=PSF        that font (default " QUORVEX_CONSOLE_FONT
     ")\n"
-    "  --help      this text\n"
-    "  --version   the version\n";
+    "  -o, --output=OUT  write to OUT instead of standard output\n"
+    "  --help            this text\n"
+    "  --version         the version\n";
 
 enum class View { Terminal, Plain, Html, Png };
+enum class Colour { Auto, Always, Never };
 
 struct Options {
   View view = View::Terminal;
+  Colour colour = Colour::Auto;
   std::string font = QUORVEX_CONSOLE_FONT;
-  std::string path = "-";
-  std::string picture;
+  std::string path = tool_io::kStandardStream;
+  std::string output = tool_io::kStandardStream;
 };
 
-[[noreturn]] void UsageError(const std::string& message) {
-  std::cerr << "showbulletin: " << message << "\n" << kUsage;
-  std::exit(2);
+[[noreturn]] void WrongUsage(const std::string& message) { tool_io::WrongUsage(kProgram, message); }
+
+Colour ColourNamed(const std::string& name) {
+  if (name == "auto") return Colour::Auto;
+  if (name == "always") return Colour::Always;
+  if (name == "never") return Colour::Never;
+  WrongUsage("--color wants auto, always or never, not " + name);
 }
 
 Options Parse(int argc, char** argv) {
-  enum { kPlain = 256, kHtml, kPng, kFont, kVersion };
+  enum { kPlain = 256, kHtml, kPng, kFont, kColour, kVersion };
   static const option kOptions[] = {
       {"plain", no_argument, nullptr, kPlain},
+      {"color", required_argument, nullptr, kColour},
       {"html", no_argument, nullptr, kHtml},
       {"png", no_argument, nullptr, kPng},
       {"font", required_argument, nullptr, kFont},
+      {"output", required_argument, nullptr, 'o'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0},
@@ -69,32 +86,66 @@ Options Parse(int argc, char** argv) {
   Options options;
   auto setView = [&](View view) {
     if (options.view != View::Terminal && options.view != view)
-      UsageError("--plain, --html and --png go one at a time");
+      WrongUsage("--plain, --html and --png go one at a time");
     options.view = view;
   };
-  for (int c; (c = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, "ho:", kOptions, nullptr)) != -1;) {
     switch (c) {
       case kPlain: setView(View::Plain); break;
       case kHtml: setView(View::Html); break;
       case kPng: setView(View::Png); break;
+      case kColour: options.colour = ColourNamed(optarg); break;
       case kFont: options.font = optarg; break;
-      case 'h': std::cout << kUsage; std::exit(0);
-      case kVersion: std::cout << "showbulletin (QUORVEX) " QUORVEX_VERSION "\n"; std::exit(0);
-      default: std::cerr << kUsage; std::exit(2);  // getopt_long has said what is wrong
+      case 'o': options.output = optarg; break;
+      case 'h': tool_io::WriteWhole(STDOUT_FILENO, "standard output", kUsage); std::exit(0);
+      case kVersion:
+        tool_io::WriteWhole(STDOUT_FILENO, "standard output", "showbulletin (QUORVEX) " QUORVEX_VERSION "\n");
+        std::exit(0);
+      default: std::exit(2);  // getopt_long has said what is wrong, in one line
     }
   }
+  if (options.view == View::Plain && options.colour == Colour::Always) WrongUsage("--plain shows no colours");
   std::vector<std::string> operands(argv + optind, argv + argc);
-  if (options.view == View::Png) {
-    if (operands.empty() || operands.size() > 2) UsageError("--png wants [FILE] OUT.png");
-    options.picture = operands.back();
-    operands.pop_back();
-  }
-  if (operands.size() > 1) UsageError("one FILE at a time");
+  if (operands.size() > 1) WrongUsage("one FILE at a time (the output goes to -o OUT)");
   if (!operands.empty()) options.path = operands[0];
   return options;
 }
 
-std::string Render(std::string_view report, bool plain, const std::string& charset) {
+// Where the output goes, opened only once the bulletin and the font are read,
+// and emptied only once the whole output is made, so that a failure leaves an
+// existing file as it was.
+struct Output {
+  int fd;
+  std::string name;
+};
+
+Output OpenOutput(const std::string& path) {
+  if (path == tool_io::kStandardStream) return {STDOUT_FILENO, "standard output"};
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) throw tool_io::SystemFailure(path, errno);
+  return {fd, path};
+}
+
+void Replace(const Output& out, std::string_view bytes) {
+  struct stat info;
+  if (fstat(out.fd, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(out.fd, 0) != 0) {
+    throw tool_io::SystemFailure(out.name, errno);
+  }
+  tool_io::WriteWhole(out.fd, out.name, bytes);
+  if (out.fd != STDOUT_FILENO && close(out.fd) != 0) throw tool_io::SystemFailure(out.name, errno);
+}
+
+// Colour under auto only on a terminal, and never where NO_COLOR (set and not
+// empty) or TERM=dumb asks for none.
+bool UsesColour(Colour colour, int fd) {
+  if (colour != Colour::Auto) return colour == Colour::Always;
+  const char* noColour = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  bool unwanted = (noColour != nullptr && *noColour != 0) || (term != nullptr && std::string_view(term) == "dumb");
+  return !unwanted && isatty(fd) == 1;
+}
+
+std::string Render(std::string_view report, bool colour, const std::string& charset) {
   std::string out;
   std::string text;  // bytes waiting to be converted
   auto flush = [&] {
@@ -102,56 +153,51 @@ std::string Render(std::string_view report, bool plain, const std::string& chars
     text.clear();
   };
   for (size_t i = 0; i < report.size(); ++i) {
-    if (const bulletin::ColourCode* colour = bulletin::ColourCodeAt(report.substr(i))) {
+    if (const bulletin::ColourCode* code = bulletin::ColourCodeAt(report.substr(i))) {
       flush();
-      if (!plain) out += std::string("\x1b[") + colour->sgr + "m";
+      if (colour) out += std::string("\x1b[") + code->sgr + "m";
       i += bulletin::kColourCodeLength - 1;
     } else if (report.substr(i, 2) != "\r\n") {  // DOS line ends become the terminal's
       text += report[i];
     }
   }
   flush();
-  if (!plain) out += "\x1b[0m";
+  if (colour) out += "\x1b[0m";
   return out;
 }
 
 // The name a page's title gives the bulletin.
 std::string Title(const std::string& path) {
-  if (path == "-") return "Bulletin";
+  if (path == tool_io::kStandardStream) return "Bulletin";
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int Show(const Options& options) {
+  std::string report = tool_io::ReadWhole(options.path);
+  bulletin::PsfFont font;
+  if (options.view == View::Png) font = bulletin::PsfFont::Load(options.font);
+  Output out = OpenOutput(options.output);
+  if (options.view == View::Png && isatty(out.fd) == 1) {
+    throw tool_io::Failure(out.name, "is a terminal; a picture goes to -o FILE or a pipe");
+  }
+
+  std::string bytes;
+  switch (options.view) {
+    case View::Terminal:
+    case View::Plain:
+      bytes = Render(report, options.view == View::Terminal && UsesColour(options.colour, out.fd),
+                     cp437::TerminalCharset());
+      break;
+    case View::Html: bytes = bulletin::HtmlPage(bulletin::LayOut(report), Title(options.path)); break;
+    case View::Png: bytes = bulletin::PngPicture(bulletin::LayOut(report), font); break;
+  }
+  Replace(out, bytes);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options = Parse(argc, argv);
-
-  std::string report;
-  if (options.path == "-") {
-    report.assign(std::istreambuf_iterator<char>(std::cin), {});
-  } else {
-    std::ifstream in(options.path, std::ios::binary);
-    if (!in) {
-      std::cerr << "showbulletin: cannot read " << options.path << "\n";
-      return 1;
-    }
-    report.assign(std::istreambuf_iterator<char>(in), {});
-  }
-
-  try {
-    switch (options.view) {
-      case View::Terminal:
-      case View::Plain: std::cout << Render(report, options.view == View::Plain, cp437::TerminalCharset()); break;
-      case View::Html: std::cout << bulletin::HtmlPage(bulletin::LayOut(report), Title(options.path)); break;
-      case View::Png:
-        bulletin::WritePng(bulletin::LayOut(report), bulletin::PsfFont::Load(options.font), options.picture);
-        break;
-    }
-    std::cout << std::flush;
-  } catch (const std::exception& e) {
-    std::cerr << "showbulletin: " << e.what() << "\n";
-    return 1;
-  }
-  return std::cout ? 0 : 1;
+  return tool_io::Run(kProgram, [&] { return Show(Parse(argc, argv)); });
 }
