@@ -1,7 +1,43 @@
+// The Linux program. As a Linux command it answers --help and --version,
+// each given alone, before it opens any file; every other command line is
+// the DOS program's, whose first argument names the bulletin.
+#include <errno.h>
+#include <string.h>
+#include <unistd.h>
+
 #include "platform/host/process.h"
 #include "report/driver.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: quorvex REPORTFILE\n"
+    "Counts the callers of a BBS by US state, Canadian province and Mexico and\n"
+    "writes the bulletin REPORTFILE. Run it in the BBS directory that holds\n"
+    "CONFIG.SL2, or set RARAR to that directory; QUORVEX_DRIVE_X is the host\n"
+    "directory of DOS drive X:. See quorvex(1).\n"
+    "  --help     this text\n"
+    "  --version  the version\n";
+constexpr char kVersion[] = "quorvex (QUORVEX) " QUORVEX_VERSION "\n";
+
+// Writes text to standard output and ends: 0 once all of it is written.
+[[noreturn]] void Answer(const char* text) {
+  size_t left = strlen(text);
+  while (left > 0) {
+    ssize_t put = write(STDOUT_FILENO, text, left);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) _exit(1);
+    text += put;
+    left -= size_t(put);
+  }
+  _exit(0);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], "--help") == 0) Answer(kUsage);
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) Answer(kVersion);
   SetCommandTail(argc, argv);
   ProgramMain();
 }

@@ -1,0 +1,63 @@
+// quorvex as a Linux command: --help and --version, each alone, are answered
+// on standard output before any file is opened; every other command line is
+// the DOS program's, whose first argument names the bulletin.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/kit/case_name.h"
+#include "tests/kit/run_program.h"
+#include "tests/kit/temp_dir.h"
+#include "tools/bbsimage/bbs_image.h"
+
+namespace {
+
+struct CommandLine {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* answer;    // what standard output starts with; nullptr for a bulletin
+  const char* bulletin;  // the file written instead
+};
+
+class QuorvexCommandLine : public testing::TestWithParam<CommandLine> {};
+
+TEST_P(QuorvexCommandLine, AnswersAloneOrWritesTheBulletin) {
+  const CommandLine& c = GetParam();
+  kit::TempDir dir;
+  bbsimage::Bbs bbs;
+  bbs.config.dataPath = "";
+  bbs.nodes = bbsimage::NodesBytes(1);  // a run that opens the files makes it longer
+  bbs.users = bbsimage::MakeUserFile({"Denver,CO"}, bbsimage::Shape::Balanced);
+  bbsimage::WriteBbs(bbs, dir.path(), dir.path());
+  const std::map<std::string, std::string> before = dir.Snapshot();
+
+  kit::ProgramRun run = kit::RunProgram(QUORVEX_BINARY, c.arguments, dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  if (c.answer != nullptr) {
+    EXPECT_EQ(run.out.rfind(c.answer, 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");  // no console line: the program never ran
+    EXPECT_EQ(dir.Snapshot(), before);
+  } else {
+    EXPECT_EQ(run.out, "");
+    std::vector<uint8_t> bulletin = dir.Read(c.bulletin);
+    EXPECT_EQ(std::count(bulletin.begin(), bulletin.end(), '\n'), 24);
+    EXPECT_NE(dir.Read("NODES.SL2"), bbsimage::NodesBytes(1));
+  }
+}
+
+const CommandLine kCommandLines[] = {
+    {"Help", {"--help"}, "usage: quorvex REPORTFILE\n", nullptr},
+    {"Version", {"--version"}, "quorvex (QUORVEX) " QUORVEX_VERSION "\n", nullptr},
+    {"HelpWithAnotherArgument", {"--help", "STATES.TXT"}, nullptr, "--help"},
+    {"VersionAfterTheBulletin", {"STATES.TXT", "--version"}, nullptr, "STATES.TXT"},
+    {"ShortHelp", {"-h"}, nullptr, "-h"},
+    {"HelpInCapitals", {"--HELP"}, nullptr, "--HELP"},
+    {"VersionWithAValue", {"--version=1"}, nullptr, "--version=1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arguments, QuorvexCommandLine, testing::ValuesIn(kCommandLines), kit::CaseName());
+
+}  // namespace
