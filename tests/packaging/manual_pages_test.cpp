@@ -1,10 +1,13 @@
 // The manual pages: man(7) that both mandoc and groff read without a single
-// warning, with the sections a user looks for.
+// warning, with the sections a user looks for; and every place a run-time
+// error can name explained to the operator.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/error_sites.h"
 #include "tests/kit/case_name.h"
 #include "tests/kit/program_on_path.h"
 #include "tests/kit/run_program.h"
@@ -42,14 +45,41 @@ TEST_P(ManualPage, LintsCleanAndCoversUsage) {
 
 const Page kPages[] = {
     {"quorvex",
-     {".SH SYNOPSIS", ".SH ENVIRONMENT", ".B RARAR", ".BI QUORVEX_DRIVE_ X", ".SH FILES", "QUORVEX.COM",
-      ".SH EXIT STATUS", ".B 203", ".B 255", ".SH EXAMPLES"}},
+     {".SH SYNOPSIS", ".SH OPTIONS", ".B \\-\\-version", ".SH ENVIRONMENT", ".B RARAR", ".BI QUORVEX_DRIVE_ X",
+      ".SH FILES", "QUORVEX.COM", ".SH EXIT STATUS", ".B 203", ".B 255", ".SH DIAGNOSTICS",
+      "\"Could not open CONFIG File\"", ".SH EXAMPLES"}},
     {"makebbs",
-     {".SH SYNOPSIS", ".SH OPTIONS", "\\-\\-shape=", ".SH ENVIRONMENT", "QUORVEX_DRIVE_", ".SH EXIT STATUS",
-      ".SH EXAMPLES"}},
-    {"showbulletin", {".SH SYNOPSIS", ".B \\-\\-html", ".B \\-\\-png", ".SH EXIT STATUS", ".SH EXAMPLES"}},
+     {".SH SYNOPSIS", ".SH OPTIONS", "\\-\\-shape=", ".B \\-\\-force", ".SH ENVIRONMENT", "QUORVEX_DRIVE_",
+      ".SH EXIT STATUS", ".SH EXAMPLES"}},
+    {"showbulletin",
+     {".SH SYNOPSIS", ".B \\-\\-html", ".B \\-\\-png", ".BI \\-\\-color= WHEN", "\\-\\-output=", ".B NO_COLOR",
+      ".SH EXIT STATUS", ".SH EXAMPLES"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, ManualPage, testing::ValuesIn(kPages), kit::CaseName());
+
+struct Place {
+  const char* name;
+  uint32_t site;
+};
+
+const Place kPlaces[] = {
+#define QUORVEX_PLACE(name, segment, offset) {#name, Site##name},
+    QUORVEX_ERROR_SITES(QUORVEX_PLACE)
+#undef QUORVEX_PLACE
+};
+
+class RunTimeErrorPlace : public testing::TestWithParam<Place> {};
+
+// "Runtime error NNN at SSSS:OOOO." names a place of the program's own; the
+// operator finds each one in quorvex(1) and in the README.
+TEST_P(RunTimeErrorPlace, IsExplained) {
+  char code[10];
+  std::snprintf(code, sizeof code, "%04X:%04X", unsigned(GetParam().site >> 16), unsigned(GetParam().site & 0xFFFF));
+  EXPECT_NE(kit::ReadFile(QUORVEX_BUILD_DIR "/man/quorvex.1").find(code), std::string::npos) << code;
+  EXPECT_NE(kit::ReadFile(QUORVEX_SOURCE_DIR "/README.md").find(code), std::string::npos) << code;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, RunTimeErrorPlace, testing::ValuesIn(kPlaces), kit::CaseName());
 
 }  // namespace
