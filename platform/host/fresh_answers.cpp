@@ -35,20 +35,10 @@ void ForgetTimer() {
 bool MakeTimer() {
   static bool forkHandled = false;
   if (!forkHandled) forkHandled = pthread_atfork(nullptr, nullptr, ForgetTimer) == 0;
-  int signal = SIGRTMIN;
-  struct sigaction action = {};
-  action.sa_handler = OnTimer;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, signal);
   struct sigevent event = {};
   event.sigev_notify = SIGEV_SIGNAL;
-  event.sigev_signo = signal;
-  // A mask inherited from whoever started the program must not hold the signal back.
-  return forkHandled && sigaction(signal, &action, nullptr) == 0 &&
-         pthread_sigmask(SIG_UNBLOCK, &signals, nullptr) == 0 && timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
+  event.sigev_signo = SIGRTMIN;
+  return forkHandled && HandleTimerSignal() && timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
 }
 
 bool StartTimer() {
@@ -63,6 +53,18 @@ bool StartTimer() {
 }
 
 }  // namespace
+
+bool HandleTimerSignal() {
+  struct sigaction action = {};
+  action.sa_handler = OnTimer;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGRTMIN);
+  // A mask inherited from whoever started the program must not hold the signal back.
+  return sigaction(SIGRTMIN, &action, nullptr) == 0 && pthread_sigmask(SIG_UNBLOCK, &signals, nullptr) == 0;
+}
 
 // The period is read before the timer is looked at: should the timer run
 // out in between, the answer merely ends early.

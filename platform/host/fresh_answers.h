@@ -22,6 +22,12 @@ struct FreshAnswer {
 // Call just before asking the kernel, so that the time counts from before the answer.
 void TakeAnswer(FreshAnswer& answer);
 
+// Puts the timer's signal (SIGRTMIN) in the hands of its handler and lets it
+// through. Its default action ends the process, and another process may send
+// it at any time, so the program calls this before anything else, long
+// before its first timer; an early signal merely ends answers early.
+bool HandleTimerSignal();
+
 namespace fresh_answers {
 // Moves on each time the timer runs out (in its signal handler).
 extern std::atomic<uint32_t> period;

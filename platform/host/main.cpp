@@ -5,6 +5,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/host/fresh_answers.h"
 #include "platform/host/process.h"
 #include "report/driver.h"
 
@@ -33,6 +34,8 @@ constexpr char kVersion[] = "quorvex (QUORVEX) " QUORVEX_VERSION "\n";
   _exit(0);
 }
 
+// Before main's first instruction: see HandleTimerSignal.
+[[gnu::constructor]] void HandleSignalsFromTheStart() { HandleTimerSignal(); }
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -19,18 +19,27 @@ namespace {
 constexpr uint8_t kTailLimit = 126;
 Text commandTail;
 
+// Whether fd is closed, or is standard output or error and cannot be
+// written (a read-only file, a directory): a line written there would fail.
+bool Unusable(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return errno == EBADF;
+  return fd != STDIN_FILENO && ((flags & O_PATH) != 0 || (flags & O_ACCMODE) == O_RDONLY);
+}
+
 // A standard descriptor the process started without (a cron job or a service
 // wrapper closes them) would go to the first file opened, and console lines or
 // the run-time error line would be written into CONFIG.SL2 or NODES.SL2. Each
 // is held open on /dev/null, or on an anonymous file where there is none, so
-// the run goes on as with a descriptor that takes everything.
+// the run goes on as with a descriptor that takes everything; so is a
+// standard output or error that takes nothing.
 bool HoldStandardDescriptors() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    if (!Unusable(fd)) continue;
     int held = open("/dev/null", O_RDWR | O_NOCTTY);
     if (held < 0) held = memfd_create("quorvex-closed-descriptor", 0);
     if (held < 0) return false;
-    // Every lower descriptor is open, so the new one is fd itself.
+    // A closed fd is the lowest free number, so the new descriptor is fd itself.
     if (held != fd) {
       if (dup2(held, fd) < 0) return false;
       close(held);

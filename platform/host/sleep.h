@@ -6,9 +6,17 @@
 #include <cerrno>
 #include <cstdint>
 
+// Sleeps until a time on the monotonic clock, made again after every
+// interruption. A relative sleep made again with the time left would gain
+// the kernel's timer slack at each restart, so that a stream of signals
+// could stretch a one-second pause without end.
 inline void SleepNanoseconds(uint64_t nanoseconds) {
-  struct timespec pause = {time_t(nanoseconds / 1000000000), long(nanoseconds % 1000000000)};
-  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {}
+  struct timespec deadline;
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  uint64_t end = uint64_t(deadline.tv_nsec) + nanoseconds;
+  deadline.tv_sec += time_t(end / 1000000000);
+  deadline.tv_nsec = long(end % 1000000000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {}
 }
 
 inline void SleepMilliseconds(uint32_t milliseconds) { SleepNanoseconds(uint64_t(milliseconds) * 1000000); }

@@ -1,7 +1,9 @@
 // Whole runs started without some of standard input, output and error, as a
-// cron job or a service wrapper may start the program: whatever it starts
+// cron job or a service wrapper may start the program, or with standard
+// output or error on something that cannot be written: whatever it starts
 // with, no console text reaches a BBS file and the run ends as it does with
 // all three open.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -23,11 +25,15 @@ namespace {
 
 using namespace bbsimage;
 
+// What each of the case's descriptors is at the start.
+enum class Given { Closed, ReadOnlyFile, Directory };
+
 struct ClosedCase {
   const char* name;
   std::vector<int> closed;
   const char* report;  // the argument: a bulletin, or one in a directory that is not there
   bool withoutDevNull = false;
+  Given given = Given::Closed;
 };
 
 const ClosedCase kCases[] = {
@@ -42,6 +48,10 @@ const ClosedCase kCases[] = {
     // A private mount hides /dev/null from the program.
     {"AllWithoutDevNull", {0, 1, 2}, "REPORT.TXT", true},
     {"AllWithoutDevNullAtARuntimeError", {0, 1, 2}, "NOWHERE\\REPORT.TXT", true},
+    // Writes there would fail as on a closed descriptor.
+    {"ErrorReadOnly", {2}, "REPORT.TXT", false, Given::ReadOnlyFile},
+    {"ErrorADirectory", {2}, "REPORT.TXT", false, Given::Directory},
+    {"OutputAndErrorReadOnlyAtARuntimeError", {1, 2}, "NOWHERE\\REPORT.TXT", false, Given::ReadOnlyFile},
 };
 
 void PrintTo(const ClosedCase& c, std::ostream* out) { *out << c.name; }
@@ -58,16 +68,25 @@ class ClosedDescriptors : public testing::TestWithParam<ClosedCase> {
     bbs.users = MakeUserFile({"Springfield, IL", "Denver,CO", "Toronto, ON"}, Shape::Random);
   }
 
-  kit::ProgramRun Run(const ClosedCase& c, const std::vector<int>& closed) {
+  // The run with each of descriptors closed, or on what the case gives.
+  kit::ProgramRun Run(const ClosedCase& c, const std::vector<int>& descriptors) {
     WriteBbs(bbs, dir.path(), dir.path() + "/DATA");
     std::string program = QUORVEX_BINARY;
     std::string argument = c.report;
-    kit::Start start{.directory = dir.path(), .closed = closed};
-    if (!c.withoutDevNull) return kit::RunProgram(program, {argument}, start);
+    std::string readOnly = dir.Write("HELD.TXT", "held");
+    bool closes = c.given == Given::Closed;
+    kit::Start start{.directory = dir.path(), .closed = closes ? descriptors : std::vector<int>{}};
+    if (closes && !c.withoutDevNull) return kit::RunProgram(program, {argument}, start);
     return kit::RunInNewSession(
         [&] {
-          if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-              mount("tmpfs", "/dev", "tmpfs", 0, "size=16k") != 0) {
+          for (int fd : closes ? std::vector<int>{} : descriptors) {
+            int object =
+                c.given == Given::Directory ? open(".", O_RDONLY | O_DIRECTORY) : open(readOnly.c_str(), O_RDONLY);
+            if (object < 0 || dup2(object, fd) < 0) return 126;
+          }
+          if (c.withoutDevNull &&
+              (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+               mount("tmpfs", "/dev", "tmpfs", 0, "size=16k") != 0)) {
             return kCannotMount;
           }
           char* argv[] = {program.data(), argument.data(), nullptr};

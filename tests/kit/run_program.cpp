@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -258,10 +259,12 @@ bool IsRuntimeErrorLine(const std::string& out, int code) {
   return std::regex_match(out, std::regex(pattern));
 }
 
-bool SleepsInSystemCall(pid_t pid) {
+bool SleepsInSystemCall(pid_t pid) { return InSystemCall(pid, {SYS_clock_nanosleep, SYS_nanosleep}); }
+
+bool InSystemCall(pid_t pid, std::initializer_list<long> calls) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
   long call = -1;
-  return in >> call && (call == SYS_clock_nanosleep || call == SYS_nanosleep);
+  return in >> call && std::find(calls.begin(), calls.end(), call) != calls.end();
 }
 
 }  // namespace kit

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +99,8 @@ std::vector<std::string> Lines(const std::string& text);
 // Whether the process is asleep in nanosleep or clock_nanosleep, as the
 // program is in its pauses and between its attempts at a lock.
 bool SleepsInSystemCall(pid_t pid);
+// Whether the process is in one of these system calls (SYS_write, ...).
+bool InSystemCall(pid_t pid, std::initializer_list<long> calls);
 
 // Whether out is the one line of a run ended by run-time error code,
 // "Runtime error 005 at 0000:01A2." with its line end.
