@@ -62,6 +62,7 @@ void PressBreak() { raise(SIGINT); }
 const contract::Environment kMachine{
     .abilities = contract::FileSharing | contract::ForeignLocks | contract::TrueDos,
     .zeroByteWriteDoesNothing = true,
+    .refusesOtherDevices = true,
     .lockElsewhere = LockElsewhere,
     .unlockElsewhere = UnlockElsewhere,
     .setCommandTail = SetTail,

@@ -50,6 +50,14 @@ uint16_t FindCaseVariant(const std::string& directory, std::string_view name, st
   return 0;
 }
 
+// A component as DOS reads it: without trailing dots and spaces
+// ("CONFIG.SL2." is CONFIG.SL2), except "." and "..".
+std::string_view Trimmed(std::string_view name) {
+  if (name.find_first_not_of('.') == std::string_view::npos) return name;
+  size_t last = name.find_last_not_of(". ");
+  return name.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
 // Where the path starts on the host, and what of it is left to look up.
 uint16_t StartingDirectory(std::string_view& rest, std::string& start) {
   if (rest.size() >= 2 && rest[1] == ':') {
@@ -71,7 +79,8 @@ uint16_t StartingDirectory(std::string_view& rest, std::string& start) {
 
 }  // namespace
 
-uint16_t ResolveDosPath(const char* dosPath, std::string& hostPath) {
+uint16_t ResolveDosPath(const char* dosPath, std::string& hostPath, DosDevice& device) {
+  device = DosDevice::None;
   std::string_view rest(dosPath);
   uint16_t code = StartingDirectory(rest, hostPath);
   if (code != 0) return code;
@@ -81,9 +90,13 @@ uint16_t ResolveDosPath(const char* dosPath, std::string& hostPath) {
     if (rest.empty()) return 0;
     size_t end = 0;
     while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-    std::string_view name = rest.substr(0, end);
+    std::string_view name = Trimmed(rest.substr(0, end));
     rest.remove_prefix(end);
     bool last = rest.find_first_not_of("\\/") == std::string_view::npos;
+    if (name.empty()) continue;
+    // A device shadows any file of its name, as on DOS; directories are only directories.
+    if (last) device = DeviceNamed(name);
+    if (device != DosDevice::None) return 0;
 
     std::string exact = Join(hostPath, name);
     struct stat info;

@@ -31,7 +31,8 @@ Found OpenAndRead(const std::string& dosPath) {
 class DosPaths : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"BBS/USER.SL2", "BBS/Data/Nodes.sl2", "VAR/name.txt", "VAR/NAME.TXT", "VAR/Name.txt"}) {
+    for (const char* name :
+         {"BBS/USER.SL2", "BBS/Data/Nodes.sl2", "BBS/nul", "VAR/name.txt", "VAR/NAME.TXT", "VAR/Name.txt"}) {
       drive.Write(name, std::string(name));
     }
   }
@@ -85,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"ExactUpper", "C:\\VAR\\NAME.TXT", {0, "VAR/NAME.TXT"}},
                     PathCase{"ExactMixed", "C:\\VAR\\Name.txt", {0, "VAR/Name.txt"}},
                     PathCase{"FirstInByteOrder", "C:\\VAR\\nAME.txt", {0, "VAR/NAME.TXT"}},
+                    // DOS drops trailing dots and spaces.
+                    PathCase{"TrailingDot", "C:\\BBS\\USER.SL2.", kUser},
+                    PathCase{"TrailingDotsAndSpacesOnTheWay", "C:\\BBS. \\Data..\\NODES.SL2 ", kNodes},
+                    // The null device, not the file of its name.
+                    PathCase{"DeviceBeforeAFile", "C:\\BBS\\NUL", {0, ""}},
                     PathCase{"MissingFile", "C:\\BBS\\MISSING.SL2", kMissing},
                     PathCase{"MissingDirectory", "C:\\MISSING\\USER.SL2", kNoPath},
                     PathCase{"FileAsDirectory", "C:\\BBS\\USER.SL2\\USER.SL2", kNoPath},
@@ -103,7 +109,8 @@ TEST_F(DosPaths, AnEmptyMappingIsNoDrive) {
 
 TEST_F(DosPaths, AMissingNameComesBackAsGivenForACreate) {
   std::string host;
-  EXPECT_EQ(ResolveDosPath("C:\\bbs\\data\\New.Txt", host), DosFileNotFound);
+  DosDevice device;
+  EXPECT_EQ(ResolveDosPath("C:\\bbs\\data\\New.Txt", host, device), DosFileNotFound);
   EXPECT_EQ(host, drive.path() + "/BBS/Data/New.Txt");
 }
 

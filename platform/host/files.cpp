@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/services/files.h"
+#include "platform/host/dos_devices.h"
 #include "platform/host/dos_paths.h"
 #include "platform/host/errno_map.h"
 #include "platform/host/file_view.h"
@@ -58,7 +59,10 @@ uint16_t CutUnlessHeld(int fd) {
 
 uint16_t DosCreate(const char* name, uint16_t& handle) {
   std::string path;
-  uint16_t code = ResolveDosPath(name, path);
+  DosDevice device;
+  uint16_t code = ResolveDosPath(name, path, device);
+  // A device opens as it is: nothing is created or cut.
+  if (code == 0 && device != DosDevice::None) return OpenDevice(device, 2, handle);
   // An existing file of that name in any case is the one replaced, under its own spelling.
   if (code == 0) code = CheckOpenable(path, true);
   else if (code == DosFileNotFound) code = 0;
@@ -79,7 +83,9 @@ uint16_t DosOpen(const char* name, uint8_t mode, uint16_t& handle) {
   uint8_t access = mode & 0x07;
   if (access > 2) return DosInvalidAccess;
   std::string path;
-  uint16_t code = ResolveDosPath(name, path);
+  DosDevice device;
+  uint16_t code = ResolveDosPath(name, path, device);
+  if (code == 0 && device != DosDevice::None) return OpenDevice(device, access, handle);
   if (code == 0) code = CheckOpenable(path, access != 0);
   if (code != 0) return code;
   static const int kFlags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
@@ -110,6 +116,7 @@ uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) 
   OpenFile* file = FindOpenFile(handle);
   if (file == nullptr) return DosInvalidHandle;
   if (!file->CanRead()) return DosAccessDenied;
+  if (file->dosDevice != DosDevice::None) return ReadDevice(*file, buffer, count, done);
   uint16_t code = CheckTransferRange(*file, {file->position, uint64_t(file->position) + count});
   if (code == 0)
     code = ReadThroughView(file->view, file->fd, file->position, static_cast<uint8_t*>(buffer), count, done);
@@ -123,6 +130,7 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t&
   OpenFile* file = FindOpenFile(handle);
   if (file == nullptr) return DosInvalidHandle;
   if (!file->CanWrite()) return DosAccessDenied;
+  if (file->dosDevice != DosDevice::None) return WriteDevice(*file, buffer, count, done);
   if (file->writeProtected) return DosWriteProtected;
   // DOS would cut or extend the file at the pointer for a count of 0; the
   // program never means that, so nothing is done.

@@ -9,12 +9,18 @@
 #include "platform/host/errno_map.h"
 
 // Linux has no hidden or system files, so every mask the program uses finds
-// the regular files and never a directory.
+// the regular files and never a directory. A device is found, as on DOS, with
+// no size; one that Linux has nothing for is not.
 uint16_t DosFindFirst(const char* mask, uint8_t /*attributes*/, int32_t& size) {
   std::string path;
-  uint16_t code = ResolveDosPath(mask, path);
-  if (code == DosFileNotFound) return DosNoMoreFiles;
+  DosDevice device;
+  uint16_t code = ResolveDosPath(mask, path, device);
+  if (code == DosFileNotFound || (code == 0 && device == DosDevice::Absent)) return DosNoMoreFiles;
   if (code != 0) return code;
+  if (device != DosDevice::None) {
+    size = 0;
+    return 0;
+  }
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return errno == ENOENT ? uint16_t(DosNoMoreFiles) : DosErrorFromErrno(errno);
   if (!S_ISREG(info.st_mode)) return DosNoMoreFiles;

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/host/dos_devices.h"
 #include "platform/host/file_view.h"
 #include "platform/host/fresh_answers.h"
 
@@ -29,6 +30,7 @@ struct OpenFile {
   FileView view;           // how reads reach the file's bytes
   FreshAnswer lockAnswer;  // how long the last look at other holders' locks stands
   bool lockedElsewhere;    // what that look found: a lock on the file held through another description
+  DosDevice dosDevice;     // NUL or CON: transfers go to the device, not to the file's bytes
 
   bool CanRead() const { return access != 1; }
   bool CanWrite() const { return access != 0; }

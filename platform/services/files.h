@@ -15,6 +15,16 @@ enum : uint8_t {
   OpenReadWriteDenyNone = 0x42,
 };
 
+// Names as DOS reads them, in every call: trailing dots and spaces of each
+// component are dropped ("CONFIG.SL2." is CONFIG.SL2). A last component
+// whose part before any extension names a DOS device (NUL, CON, PRN, AUX,
+// CLOCK$, COM1-COM4, LPT1-LPT3; in any case, a colon after it allowed) is
+// that device in every directory that exists: it opens and is created as
+// itself, nothing on the disk is made or cut, NUL takes every byte written
+// and gives none. The Linux build has NUL and CON only: it refuses the
+// others, and COM5-COM9 and LPT4-LPT9 too, with 5 and makes no file of
+// their name (a departure the README documents).
+
 // Origins of function 42h.
 enum : uint8_t { SeekFromStart = 0, SeekFromCurrent = 1, SeekFromEnd = 2 };
 

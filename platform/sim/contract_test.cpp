@@ -20,6 +20,7 @@ void PressBreak() { sim::Current().PressBreak(); }
 const contract::Environment kMachine{
     .abilities = contract::FileSharing | contract::NoFileSharing | contract::ForeignLocks | contract::TrueDos,
     .zeroByteWriteDoesNothing = false,
+    .refusesOtherDevices = false,
     .lockElsewhere = LockElsewhere,
     .unlockElsewhere = UnlockElsewhere,
     .setCommandTail = SetCommandTail,

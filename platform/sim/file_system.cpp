@@ -1,9 +1,41 @@
 // DOS path names on the simulated file system: drives, the current directory
-// of each drive, case-insensitive names and both kinds of separator.
+// of each drive, case-insensitive names, both kinds of separator, trailing
+// dots and spaces, and the names of DOS's devices.
 #include "platform/services/errors.h"
 #include "platform/sim/state.h"
 
 namespace sim {
+
+namespace {
+
+// MS-DOS 5's character devices. The rule is written here on its own, apart
+// from the Linux backend's, so that the contract holds two readings of it
+// against each other.
+const char* const kDevices[] = {"NUL",  "CON",  "AUX",  "PRN",  "CLOCK$", "COM1",
+                                "COM2", "COM3", "COM4", "LPT1", "LPT2",   "LPT3"};
+
+// DOS drops trailing dots and spaces from a name; "." and ".." keep theirs.
+std::string Trimmed(std::string part) {
+  if (part.find_first_not_of('.') == std::string::npos) return part;
+  while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+  return part;
+}
+
+}  // namespace
+
+Node* DeviceNamed(State& state, const std::string& name) {
+  // The name before any extension, and a colon only at the end ("NUL:").
+  size_t end = name.find_first_of(".:");
+  if (end != std::string::npos && name[end] == ':' && end + 1 != name.size()) return nullptr;
+  std::string base = Trimmed(name.substr(0, end));
+  for (const char* device : kDevices) {
+    if (base != device) continue;
+    auto& node = state.devices[base];
+    if (!node) node = std::make_unique<Node>(Node{.device = true});
+    return node.get();
+  }
+  return nullptr;
+}
 
 std::string PathName::ToString() const {
   std::string text{drive, ':', '\\'};
@@ -32,7 +64,7 @@ PathName ParsePath(const State& state, const std::string& dosPath) {
   while (at <= path.size()) {
     size_t next = path.find('\\', at);
     if (next == std::string::npos) next = path.size();
-    std::string part = path.substr(at, next - at);
+    std::string part = Trimmed(path.substr(at, next - at));
     if (part == "..") {
       if (!name.components.empty()) name.components.pop_back();
     } else if (!part.empty() && part != ".") {
@@ -67,6 +99,9 @@ Lookup Find(State& state, const std::string& dosPath) {
     directory = child->second.get();
   }
   found.parent = directory;
+  // Devices are in every directory, ahead of any file of their name.
+  found.node = DeviceNamed(state, components.back());
+  if (found.node != nullptr) return found;
   auto last = directory->children.find(components.back());
   if (last != directory->children.end()) found.node = last->second.get();
   return found;

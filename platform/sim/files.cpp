@@ -27,9 +27,20 @@ uint16_t FreeHandle(const State& state) {
   return 0;
 }
 
+// A handle on a device: it opens as it is, whatever the disk and whoever else has it open.
+uint16_t OpenDevice(State& state, const Lookup& found, uint8_t mode, uint16_t& handle) {
+  uint16_t free = FreeHandle(state);
+  if (free == 0) return DosTooManyOpenFiles;
+  state.handles[free] =
+      OpenFile{.node = found.node, .path = found.name.ToString(), .drive = found.name.drive, .mode = mode};
+  handle = free;
+  return 0;
+}
+
 uint16_t Create(State& state, const char* name, uint16_t& handle) {
   Lookup found = Find(state, name);
   if (found.error != 0) return found.error;
+  if (found.node != nullptr && found.node->device) return OpenDevice(state, found, kAccessReadWrite, handle);
   if (found.parent == nullptr) return DosAccessDenied;
   if (found.node != nullptr && (found.node->directory || (found.node->attributes & AttrReadOnly) != 0)) {
     return DosAccessDenied;
@@ -64,6 +75,7 @@ uint16_t Open(State& state, const char* name, uint8_t mode, uint16_t& handle) {
   Lookup found = Find(state, name);
   if (found.error != 0) return found.error;
   if (found.node == nullptr) return DosFileNotFound;
+  if (found.node->device) return OpenDevice(state, found, mode, handle);
   if (found.node->directory) return DosAccessDenied;
   if ((found.node->attributes & AttrReadOnly) != 0 && access != kAccessRead) return DosAccessDenied;
   OpenFile file{.node = found.node, .path = found.name.ToString(), .drive = found.name.drive, .mode = mode};
@@ -77,6 +89,7 @@ uint16_t Read(State& state, uint16_t handle, void* buffer, uint16_t count, uint1
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return DosInvalidHandle;
   if (AccessOf(*file) == kAccessWrite) return DosAccessDenied;
+  if (file->node->device) return 0;
   if (LockedByOthers(state, *file, handle, count)) return DosAccessDenied;
   // Reads end at this handle's idea of the size, even when the file has grown since.
   uint64_t end = std::min<uint64_t>(file->size, file->node->bytes.size());
@@ -92,6 +105,10 @@ uint16_t Write(State& state, uint16_t handle, const void* buffer, uint16_t count
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return DosInvalidHandle;
   if (AccessOf(*file) == kAccessRead) return DosAccessDenied;
+  if (file->node->device) {
+    done = count;
+    return 0;
+  }
   Drive& drive = state.drives[file->drive];
   if (drive.writeProtected) return DosWriteProtected;
   if (LockedByOthers(state, *file, handle, count)) return DosAccessDenied;

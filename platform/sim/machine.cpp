@@ -15,7 +15,9 @@ Machine& TheMachine() {
 
 Node& ExistingFile(State& state, const std::string& path) {
   Lookup found = Find(state, path);
-  if (found.node == nullptr || found.node->directory) Misuse("no such file: " + found.name.ToString());
+  if (found.node == nullptr || found.node->directory || found.node->device) {
+    Misuse("no such file: " + found.name.ToString());
+  }
   return *found.node;
 }
 
@@ -44,7 +46,9 @@ void Machine::AddDirectory(const std::string& path) {
 
 void Machine::AddFile(const std::string& path, const Bytes& bytes, uint8_t attributes) {
   PathName name = ParsePath(*state_, path);
-  if (name.components.empty()) Misuse("not a file name: " + path);
+  if (name.components.empty() || DeviceNamed(*state_, name.components.back()) != nullptr) {
+    Misuse("not a file name: " + path);
+  }
   Node& directory = MakeDirectories(*state_, name, name.components.size() - 1);
   auto& node = directory.children[name.components.back()];
   if (!node) node = std::make_unique<Node>();
@@ -56,7 +60,7 @@ void Machine::AddFile(const std::string& path, const Bytes& bytes, uint8_t attri
 
 std::optional<Bytes> Machine::FileBytes(const std::string& path) const {
   Lookup found = Find(*state_, path);
-  if (found.node == nullptr || found.node->directory) return std::nullopt;
+  if (found.node == nullptr || found.node->directory || found.node->device) return std::nullopt;
   return found.node->bytes;
 }
 

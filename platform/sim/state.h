@@ -16,9 +16,10 @@
 
 namespace sim {
 
-// A file or a directory. Nodes are never removed, so pointers to them stay valid.
+// A file, a directory or a DOS device. Nodes are never removed, so pointers to them stay valid.
 struct Node {
   bool directory = false;
+  bool device = false;  // NUL, CON, PRN, ...: writes vanish, reads give nothing
   uint8_t attributes = 0;
   Bytes bytes{};
   std::map<std::string, std::unique_ptr<Node>> children{};  // by upper-cased name
@@ -88,6 +89,7 @@ struct State {
   char currentDrive = 'C';
   std::map<uint16_t, OpenFile> handles;
   std::map<const Node*, std::vector<RegionLock>> locks;
+  std::map<std::string, std::unique_ptr<Node>> devices;  // by name, made when first named
   bool shareLoaded = true;
 
   // faults
@@ -151,7 +153,8 @@ PathName ParsePath(const State& state, const std::string& dosPath);
 
 // A path looked up: error 3 when its drive or a directory on the way is
 // missing; otherwise parent is the directory that holds the last name and node
-// the entry of that name (nullptr when there is none).
+// the entry of that name (nullptr when there is none), or the device the
+// name is in every directory.
 struct Lookup {
   uint16_t error = 0;
   PathName name;
@@ -160,6 +163,8 @@ struct Lookup {
   Node* node = nullptr;
 };
 Lookup Find(State& state, const std::string& dosPath);
+// The device a path's last name is, or nullptr.
+Node* DeviceNamed(State& state, const std::string& name);
 // Makes the directories of a path (and its drive) as needed; returns the last one.
 Node& MakeDirectories(State& state, const PathName& name, size_t count);
 

@@ -76,6 +76,7 @@ void ProgramMain() {
   const contract::Environment machine{
       .abilities = uint8_t(contract::TrueDos | (ShareInstalled() ? contract::FileSharing : contract::NoFileSharing)),
       .zeroByteWriteDoesNothing = false,
+      .refusesOtherDevices = false,
       .lockElsewhere = NoLockElsewhere,
       .unlockElsewhere = NoUnlockElsewhere,
       .setCommandTail = SetTail,

@@ -95,6 +95,8 @@ const Scenario kScenarios[] = {
        Write(bbs, c);
      },
      "REPORT.TXT", 0, "\\BBS", "", "", {"", kShareLine}, 2},
+    // A dry run, as on DOS: the bulletin goes to the null device and no file is made.
+    {"ReportIntoNul", [](const fs::path& c) { Write(Sample(), c); }, "C:\\BBS\\Nul.Txt"},
     {"ReportInMissingDirectory", [](const fs::path& c) { Write(Sample(), c); }, "C:\\NODIR\\REPORT.TXT", 3},
     {"ReadOnlyReport",
      [](const fs::path& c) {

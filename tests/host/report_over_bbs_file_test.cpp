@@ -29,6 +29,8 @@ struct OverCase {
 const OverCase kCases[] = {
     {"Config", "CONFIG.SL2"},
     {"ConfigInLowerCase", "config.sl2"},
+    {"ConfigWithATrailingDot", "CONFIG.SL2."},
+    {"UsersWithTrailingDotsOnTheWay", "Data.\\User.Sl2.."},
     {"NodesInMixedCase", "DATA\\Nodes.Sl2"},
     {"UsersInMixedCase", "data/user.SL2"},
     {"ConfigBackFromData", "DATA\\..\\CONFIG.SL2"},

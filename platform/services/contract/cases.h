@@ -52,6 +52,14 @@ bool Untouched(uint16_t handle, int32_t size);
   X(SeekFromEveryOrigin, 0)                                          \
   X(InvalidAccessCodeAndOrigin, TrueDos)                             \
   X(FilePointerIsThirtyTwoBits, TrueDos)                             \
+  X(TrailingDotsAndSpacesAreDropped, 0)                              \
+  X(ADotAfterTheExtensionIsDropped, TrueDos)                         \
+  X(NulTakesEverything, 0)                                           \
+  X(NulGivesNothing, TrueDos)                                        \
+  X(DevicesAreInEveryDirectory, 0)                                   \
+  X(DeviceNamesWithAColon, TrueDos)                                  \
+  X(ConIsTheConsole, 0)                                              \
+  X(OtherDevices, 0)                                                 \
   /* services/locks.h */ X(LocksExcludeOverlaps, FileSharing)        \
   X(UnlockNamesExactlyALockedRegion, FileSharing)                    \
   X(TwentyLocksAtATime, FileSharing)                                 \
@@ -63,6 +71,8 @@ bool Untouched(uint16_t handle, int32_t size);
   X(LocksWithoutFileSharing, NoFileSharing)                          \
   /* services/find.h */ X(FindFirstFindsFiles, 0)                    \
   X(FindFirstRefusals, 0)                                            \
+  X(FindFirstFindsDevices, 0)                                        \
+  X(FindFirstDropsADotAfterTheExtension, TrueDos)                    \
   /* services/clocks.h */ X(ClocksNeverRunBackwards, 0)              \
   X(ClocksMove, 0)                                                   \
   X(DateAndTimeInRange, 0)                                           \

@@ -18,7 +18,10 @@ enum : uint8_t {
   ForeignLocks = 0x04,   // another process that takes region locks on the same files
   // DOS's own answers where DOSBox 0.74 gives others: to invalid access
   // codes, seek origins and dates, for a pointer that stdio cannot seek to,
-  // and a write seen through another handle at once (DOSBox buffers each).
+  // a write seen through another handle at once (DOSBox buffers each), a
+  // dot after an extension (DOSBox keeps it in the name), a device name
+  // with a colon (3 there) and a read of NUL (DOSBox counts every byte
+  // asked as read).
   TrueDos = 0x08,
 };
 
@@ -57,6 +60,10 @@ struct Environment {
   // The Linux build writes nothing for a count of 0, where DOS cuts the file
   // at the pointer: a departure the README documents.
   bool zeroByteWriteDoesNothing;
+  // The Linux build has no printer, serial port or clock device to give: it
+  // refuses PRN, AUX, COM1-COM9, LPT1-LPT9 and CLOCK$ with 5, where DOS opens
+  // its devices (and takes COM5 or LPT9, which are none of its, as files).
+  bool refusesOtherDevices;
   // Another process locks bytes of a file, as a BBS node would; false when
   // a lock of ours refuses it.
   bool (*lockElsewhere)(const char* path, uint32_t offset, uint32_t length);

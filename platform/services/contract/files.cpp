@@ -23,6 +23,20 @@ uint16_t CreateCode(const char* name) {
 
 const uint8_t kWritten[] = {'Q', 'V', 'X', '!', '?'};
 
+// Creates a file as created, writes kWritten into it, and answers the size
+// of the file that opened names.
+int32_t SizeWritten(Findings& found, const char* created, const char* opened) {
+  uint16_t handle = 0;
+  found.Equal(created, DosCreate(created, handle), 0);
+  uint16_t done = 0;
+  found.Equal("write", DosWrite(handle, kWritten, sizeof kWritten, done), 0);
+  CloseOrNote(found, handle);
+  handle = OpenOrNote(found, opened, ModeRead);
+  int32_t size = SizeOf(handle, 0);
+  CloseOrNote(found, handle);
+  return size;
+}
+
 }  // namespace
 
 void OpenInEveryAccess(const Environment&, Findings& found) {
@@ -243,6 +257,81 @@ void FilePointerIsThirtyTwoBits(const Environment&, Findings& found) {
   found.Equal("write across 4 GB", DosWrite(handle, kBlock, sizeof kBlock, done), DosAccessDenied);
   found.True("bytes unchanged", Untouched(handle, kDataSize));
   CloseOrNote(found, handle);
+}
+
+void TrailingDotsAndSpacesAreDropped(const Environment&, Findings& found) {
+  found.Equal("spaces", OpenCode("C:\\DATA.BIN  ", ModeRead), 0);
+  found.Equal("a directory's dot", OpenCode("C:\\SUB.\\INNER.BIN", ModeRead), 0);
+  found.Equal("\".\" and \"..\" keep theirs", OpenCode("C:\\SUB\\.\\..\\DATA.BIN", ModeRead), 0);
+  found.Equal("the file created, by its name", SizeWritten(found, "C:\\SUB\\NEWFILE. ", "C:\\SUB\\NEWFILE"),
+              sizeof kWritten);
+}
+
+void ADotAfterTheExtensionIsDropped(const Environment&, Findings& found) {
+  uint16_t handle = OpenOrNote(found, "C:\\DATA.BIN.", ModeRead);
+  found.Equal("the file it names", SizeOf(handle, 0), kDataSize);
+  CloseOrNote(found, handle);
+  found.Equal("create", CreateCode("C:\\SUB\\INNER.BIN.."), 0);
+  handle = OpenOrNote(found, kInnerFile, ModeRead);
+  found.Equal("the file created over", SizeOf(handle, 0), 0);
+  CloseOrNote(found, handle);
+}
+
+void NulTakesEverything(const Environment&, Findings& found) {
+  uint16_t handle = 0;
+  found.Equal("create", DosCreate("C:\\NUL", handle), 0);
+  uint16_t done = 0;
+  found.Equal("write", DosWrite(handle, kWritten, sizeof kWritten, done), 0);
+  found.Equal("written", done, sizeof kWritten);
+  CloseOrNote(found, handle);
+  handle = OpenOrNote(found, "nul", ModeWrite);
+  found.Equal("write through a handle opened again", DosWrite(handle, kWritten, sizeof kWritten, done), 0);
+  found.Equal("written through it", done, sizeof kWritten);
+  CloseOrNote(found, handle);
+}
+
+void NulGivesNothing(const Environment&, Findings& found) {
+  uint16_t handle = OpenOrNote(found, "C:\\SUB\\NUL", ModeReadWrite);
+  uint8_t bytes[8];
+  uint16_t done = 99;
+  found.Equal("read", DosRead(handle, bytes, sizeof bytes, done), 0);
+  found.Equal("bytes read", done, 0);
+  found.Equal("write", DosWrite(handle, kWritten, sizeof kWritten, done), 0);
+  found.Equal("read after a write", ReadAt(handle, 0, bytes, sizeof bytes, done), 0);
+  found.Equal("bytes read after it", done, 0);
+  CloseOrNote(found, handle);
+}
+
+void DevicesAreInEveryDirectory(const Environment&, Findings& found) {
+  // In any case, with an extension: the name before it is the device's.
+  found.Equal("in a directory", OpenCode("C:\\SUB\\NUL", ModeReadWrite), 0);
+  found.Equal("in lower case", OpenCode("c:\\sub\\nul", ModeRead), 0);
+  found.Equal("with an extension", OpenCode("C:\\SUB\\NUL.BIN", ModeWrite), 0);
+  found.Equal("created with an extension", CreateCode("C:\\SUB\\Nul.Txt"), 0);
+  found.Equal("with a trailing dot", OpenCode("C:\\SUB\\NUL.", ModeWrite), 0);
+  found.Equal("in a directory that is not there", OpenCode("C:\\NODIR\\NUL", ModeWrite), DosPathNotFound);
+  found.Equal("NULL is no device", OpenCode("C:\\SUB\\NULL", ModeRead), DosFileNotFound);
+  found.Equal("CONX is no device", OpenCode("C:\\SUB\\CONX.BIN", ModeRead), DosFileNotFound);
+  found.Equal("NULL is a file", SizeWritten(found, "C:\\SUB\\NULL", "C:\\SUB\\NULL"), sizeof kWritten);
+}
+
+void DeviceNamesWithAColon(const Environment& machine, Findings& found) {
+  found.Equal("NUL:", OpenCode("C:\\NUL:", ModeWrite), 0);
+  found.Equal("created in a directory", CreateCode("C:\\SUB\\nul:"), 0);
+  found.Equal("con:", OpenCode("con:", ModeWrite), 0);
+  found.Equal("com4:", CreateCode("com4:"), machine.refusesOtherDevices ? DosAccessDenied : 0);
+}
+
+void ConIsTheConsole(const Environment&, Findings& found) {
+  found.Equal("open for writing", OpenCode("CON", ModeWrite), 0);
+  found.Equal("created in a directory", CreateCode("C:\\SUB\\Con.Txt"), 0);
+}
+
+void OtherDevices(const Environment& machine, Findings& found) {
+  static const char* const kNames[] = {"PRN",      "AUX",    "C:\\SUB\\COM1", "com4", "LPT1.TXT",
+                                       "C:\\LPT3", "CLOCK$", "COM9",          "LPT9"};
+  uint16_t expected = machine.refusesOtherDevices ? DosAccessDenied : 0;
+  for (const char* name : kNames) found.Equal(name, CreateCode(name), expected);
 }
 
 }  // namespace contract

@@ -36,4 +36,14 @@ void FindFirstRefusals(const Environment&, Findings& found) {
   found.Equal("no such drive", FindCode("Q:\\DATA.BIN"), DosPathNotFound);
 }
 
+void FindFirstFindsDevices(const Environment&, Findings& found) {
+  found.Equal("NUL", SizeFound("C:\\NUL"), 0);
+  found.Equal("NUL in a directory", SizeFound("C:\\SUB\\NUL.TXT"), 0);
+  found.Equal("a file by its name with spaces", SizeFound("C:\\DATA.BIN "), kDataSize);
+}
+
+void FindFirstDropsADotAfterTheExtension(const Environment&, Findings& found) {
+  found.Equal("a file by its name with a dot", SizeFound("C:\\DATA.BIN."), kDataSize);
+}
+
 }  // namespace contract

@@ -1,0 +1,87 @@
+#include "platform/host/dos_devices.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/services/errors.h"
+#include "platform/host/errno_map.h"
+#include "platform/host/open_files.h"
+#include "platform/host/write_all.h"
+
+namespace {
+
+bool SameName(std::string_view name, std::string_view device) {
+  if (name.size() != device.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i] >= 'a' && name[i] <= 'z' ? char(name[i] - 'a' + 'A') : name[i];
+    if (c != device[i]) return false;
+  }
+  return true;
+}
+
+// COM1 to COM9 and LPT1 to LPT9.
+bool IsNumberedPort(std::string_view name) {
+  return name.size() == 4 && (SameName(name.substr(0, 3), "COM") || SameName(name.substr(0, 3), "LPT")) &&
+         name[3] >= '1' && name[3] <= '9';
+}
+
+// The descriptor behind a device handle. NUL never touches it: it only holds
+// the handle's number, so a machine without /dev/null still has a NUL.
+int DeviceDescriptor(DosDevice device, uint8_t access) {
+  static const int kFlags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
+  if (device == DosDevice::Null) {
+    int fd = open("/dev/null", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    return fd >= 0 ? fd : memfd_create("quorvex-nul", MFD_CLOEXEC);
+  }
+  // The console as the screen kit finds it: the controlling terminal, else standard error.
+  int fd = open("/dev/tty", kFlags[access] | O_NOCTTY | O_CLOEXEC);
+  return fd >= 0 ? fd : fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+}
+
+}  // namespace
+
+DosDevice DeviceNamed(std::string_view name) {
+  size_t end = name.find_first_of(".:");
+  // "NUL:" is the device, "NUL:X" a name that is not.
+  if (end != std::string_view::npos && name[end] == ':' && end + 1 != name.size()) return DosDevice::None;
+  std::string_view base = name.substr(0, end);
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  if (SameName(base, "NUL")) return DosDevice::Null;
+  if (SameName(base, "CON")) return DosDevice::Console;
+  if (SameName(base, "PRN") || SameName(base, "AUX") || SameName(base, "CLOCK$") || IsNumberedPort(base)) {
+    return DosDevice::Absent;
+  }
+  return DosDevice::None;
+}
+
+uint16_t OpenDevice(DosDevice device, uint8_t access, uint16_t& handle) {
+  if (device == DosDevice::Absent) return DosAccessDenied;
+  int fd = DeviceDescriptor(device, access);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  uint16_t code = AddOpenFile(fd, access, false, handle);
+  if (code == 0) FindOpenFile(handle)->dosDevice = device;
+  return code;
+}
+
+uint16_t ReadDevice(const OpenFile& file, void* buffer, uint16_t count, uint16_t& done) {
+  done = 0;
+  if (file.dosDevice == DosDevice::Null || count == 0) return 0;
+  ssize_t got;
+  do got = read(file.fd, buffer, count);
+  while (got < 0 && errno == EINTR);
+  if (got < 0) return DosErrorFromErrno(errno);
+  done = uint16_t(got);
+  return 0;
+}
+
+uint16_t WriteDevice(const OpenFile& file, const void* buffer, uint16_t count, uint16_t& done) {
+  done = count;
+  if (file.dosDevice == DosDevice::Null) return 0;
+  size_t written = 0;
+  uint16_t code = WriteAll(file.fd, buffer, count, written);
+  done = uint16_t(written);
+  return code;
+}

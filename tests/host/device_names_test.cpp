@@ -1,0 +1,102 @@
+// Whole runs whose report argument is a DOS device name, or a name with
+// trailing dots: NUL in any spelling takes the bulletin and leaves every
+// directory as it was, CON shows it on the console, the devices Linux has
+// nothing for are refused with 5, and a trailing dot names the file without it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/kit/case_name.h"
+#include "tests/kit/run_program.h"
+#include "tests/kit/temp_dir.h"
+#include "tools/bbsimage/bbs_image.h"
+
+namespace {
+
+using namespace bbsimage;
+namespace fs = std::filesystem;
+
+// The program starts in ROOT/BBS (drive C: is ROOT), which holds CONFIG.SL2, with DATA\ below it.
+struct DeviceCase {
+  const char* name;
+  const char* argument;
+  int exitCode;
+  const char* file = nullptr;  // the one file the run makes, holding the bulletin
+  bool shown = false;          // the bulletin is shown on the console
+  bool terminal = false;       // the run has a terminal
+};
+
+const DeviceCase kCases[] = {
+    {"Nul", "NUL", 0},
+    {"NulInLowerCaseWithAColon", "nul:", 0},
+    {"NulWithAnExtension", "Nul.Txt", 0},
+    {"NulInADirectoryOnADrive", "C:\\BBS\\DATA\\NUL", 0},
+    {"NulInADirectoryThatIsNotThere", "NOWHERE\\NUL", 3},
+    {"ConWithoutATerminal", "CON", 0, nullptr, true},
+    {"ConOnTheTerminal", "con.txt", 0, nullptr, true, true},
+    {"Printer", "PRN", 5},
+    {"SerialPortInADirectory", "DATA\\COM1", 5},
+    {"ParallelPortWithAnExtension", "lpt9.txt", 5},
+    {"Clock", "CLOCK$", 5},
+    {"AuxiliaryWithAColon", "AUX:", 5},
+    {"TrailingDots", "REPORT.TXT..", 0, "BBS/REPORT.TXT"},
+    {"NullIsAFileName", "NULL", 0, "BBS/NULL"},
+};
+
+void PrintTo(const DeviceCase& c, std::ostream* out) { *out << c.name; }
+
+// Every file below root, by its path from there.
+std::set<std::string> FilesBelow(const std::string& root) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_directory()) files.insert(fs::relative(entry.path(), root).string());
+  }
+  return files;
+}
+
+class DeviceNames : public testing::TestWithParam<DeviceCase> {};
+
+TEST_P(DeviceNames, TakeTheBulletinAsDosDevicesDo) {
+  const DeviceCase& c = GetParam();
+  kit::TempDir root;
+  Bbs bbs;
+  bbs.config = {.nodeNumber = 1, .nodeCount = 1, .dataPath = "DATA\\"};
+  bbs.users = MakeUserFile({"Springfield, IL", "Denver,CO", "Toronto, ON"}, Shape::Random);
+  std::string bbsDir = root.path() + "/BBS";
+  WriteBbs(bbs, bbsDir, bbsDir + "/DATA");
+  kit::Environment drive = {{"QUORVEX_DRIVE_C", root.path()}};
+  // The bulletin as a file holds it.
+  kit::ProgramRun written = kit::RunProgram(QUORVEX_BINARY, {"BULLETIN.TXT"}, bbsDir, drive);
+  ASSERT_EQ(written.exitCode, 0) << written.err;
+  std::vector<uint8_t> bytes = root.Read("BBS/BULLETIN.TXT");
+  std::string bulletin(bytes.begin(), bytes.end());
+  fs::remove(bbsDir + "/BULLETIN.TXT");
+  std::set<std::string> before = FilesBelow(root.path());
+
+  kit::ProgramRun run = kit::RunProgram(QUORVEX_BINARY, {c.argument},
+                                        {.directory = bbsDir, .environment = drive, .terminal = c.terminal});
+
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err << run.out;
+  EXPECT_EQ(root.Read("BBS/CONFIG.SL2"), ConfigBytes(bbs.config));
+  EXPECT_EQ(root.Read("BBS/DATA/NODES.SL2"), bbs.nodes);
+  EXPECT_EQ(root.Read("BBS/DATA/USER.SL2"), UserFileBytes(bbs.users));
+  if (c.file != nullptr) {
+    before.insert(c.file);
+    EXPECT_EQ(root.Read(c.file), bytes);
+  }
+  EXPECT_EQ(FilesBelow(root.path()), before);
+  if (c.exitCode != 0) {
+    EXPECT_TRUE(kit::IsRuntimeErrorLine(run.out, c.exitCode)) << run.out;
+  } else {
+    std::string console = c.terminal ? run.terminal : run.err;
+    EXPECT_EQ(console.find(bulletin) != std::string::npos, c.shown) << console;
+    EXPECT_NE(console.find(std::string("The results are in ") + c.argument), std::string::npos) << console;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DeviceNames, testing::ValuesIn(kCases), kit::CaseName());
+
+}  // namespace
