@@ -13,21 +13,6 @@
 
 namespace {
 
-bool SameName(std::string_view name, std::string_view device) {
-  if (name.size() != device.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    char c = name[i] >= 'a' && name[i] <= 'z' ? char(name[i] - 'a' + 'A') : name[i];
-    if (c != device[i]) return false;
-  }
-  return true;
-}
-
-// COM1 to COM9 and LPT1 to LPT9.
-bool IsNumberedPort(std::string_view name) {
-  return name.size() == 4 && (SameName(name.substr(0, 3), "COM") || SameName(name.substr(0, 3), "LPT")) &&
-         name[3] >= '1' && name[3] <= '9';
-}
-
 // The descriptor behind a device handle. NUL never touches it: it only holds
 // the handle's number, so a machine without /dev/null still has a NUL.
 int DeviceDescriptor(DosDevice device, uint8_t access) {
@@ -42,20 +27,6 @@ int DeviceDescriptor(DosDevice device, uint8_t access) {
 }
 
 }  // namespace
-
-DosDevice DeviceNamed(std::string_view name) {
-  size_t end = name.find_first_of(".:");
-  // "NUL:" is the device, "NUL:X" a name that is not.
-  if (end != std::string_view::npos && name[end] == ':' && end + 1 != name.size()) return DosDevice::None;
-  std::string_view base = name.substr(0, end);
-  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  if (SameName(base, "NUL")) return DosDevice::Null;
-  if (SameName(base, "CON")) return DosDevice::Console;
-  if (SameName(base, "PRN") || SameName(base, "AUX") || SameName(base, "CLOCK$") || IsNumberedPort(base)) {
-    return DosDevice::Absent;
-  }
-  return DosDevice::None;
-}
 
 uint16_t OpenDevice(DosDevice device, uint8_t access, uint16_t& handle) {
   if (device == DosDevice::Absent) return DosAccessDenied;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/dos_devices.h"
+#include "platform/host/dos_device_names.h"
 
 // 0: the path names an existing entry and hostPath is its on-disk spelling;
 //   or its last component names a device (in a directory that exists), and
