@@ -29,5 +29,8 @@ install(FILES ${quorvex_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 set(doc_dir ${CMAKE_INSTALL_DOCDIR})
 install(FILES README.md tools/sample/locations.txt packaging/debian/copyright ${quorvex_changelog}.gz
         DESTINATION ${doc_dir})
-install(FILES doc/examples/quorvex-bulletin.service doc/examples/quorvex-bulletin.timer
-        DESTINATION ${doc_dir}/examples)
+# The systemd units and their environment file, and the script they run.
+file(GLOB examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/examples/*)
+install(FILES ${examples} DESTINATION ${doc_dir}/examples)
+install(PROGRAMS tools/service/publish-bulletin.sh DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quorvex
+        RENAME publish-bulletin)

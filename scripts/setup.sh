@@ -7,9 +7,9 @@ set -eu
 build="cmake g++ g++-multilib clang lld libclang-rt-14-dev libpng-dev zlib1g-dev libgtest-dev"
 # Testing: DOSBox for the DOS suite; the font, browser and validator for the
 # bulletin's picture and page; the manual pages' linters; the Debian package's
-# tools; systemd to check the example units; Samba and an SMB client in
-# Python for a BBS served over SMB.
-tests="clang-format dosbox console-data chromium fonts-dejavu-core tidy mandoc man-db dpkg-dev file lintian systemd
+# tools; systemd and checkbashisms to check the example units and their
+# script; Samba and an SMB client in Python for a BBS served over SMB.
+tests="clang-format dosbox console-data chromium fonts-dejavu-core tidy mandoc man-db dpkg-dev devscripts file lintian systemd
 samba python3-impacket"
 packages="$build $tests"
 

@@ -1,5 +1,6 @@
 // `cmake --install` into a temporary DESTDIR: the programs, QUORVEX.COM, the
-// documentation and examples, and the manual pages, compressed as Debian keeps them.
+// documentation, the systemd examples and their script, and the manual
+// pages, compressed as Debian keeps them.
 #include "tests/packaging/install_tree.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,15 @@ Listing ExpectedTree() {
       {"usr/share/doc/quorvex/copyright", file},
       {"usr/share/doc/quorvex/changelog.gz", file},
       {"usr/share/doc/quorvex/examples/", directory},
+      {"usr/share/doc/quorvex/examples/quorvex.default", file},
       {"usr/share/doc/quorvex/examples/quorvex-bulletin.service", file},
       {"usr/share/doc/quorvex/examples/quorvex-bulletin.timer", file},
+      {"usr/share/doc/quorvex/examples/quorvex-bulletin-changes.path", file},
+      {"usr/share/doc/quorvex/examples/quorvex-bulletin-changes.service", file},
+      {"usr/share/doc/quorvex/examples/quorvex-bulletin-changes.timer", file},
+      {"usr/libexec/", directory},
+      {"usr/libexec/quorvex/", directory},
+      {"usr/libexec/quorvex/publish-bulletin", program},
       {"usr/share/man/", directory},
       {"usr/share/man/man1/", directory},
       {"usr/share/man/man1/quorvex.1.gz", file},
