@@ -1,4 +1,5 @@
-# What `cmake --install` puts where; the Debian package holds the same tree.
+# What `cmake --install` puts where; the Debian package (debian/) holds the
+# same tree, with its own copyright and changelog.
 include(GNUInstallDirs)
 
 install(TARGETS quorvex makebbs showbulletin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -6,29 +7,26 @@ if(TARGET quorvex_com)
   install(FILES ${PROJECT_BINARY_DIR}/QUORVEX.COM DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvex)
 endif()
 
-# Manual pages and the changelog go compressed, as Debian keeps them; gzip -n
-# leaves out the name and time, so that the same sources give the same bytes.
+# Manual pages go compressed, as Debian keeps them; gzip -n leaves out the
+# name and time, so that the same sources give the same bytes.
 set(quorvex_manual_pages)
 foreach(page quorvex makebbs showbulletin)
   set(page_file ${PROJECT_BINARY_DIR}/man/${page}.1)
   configure_file(${PROJECT_SOURCE_DIR}/doc/man/${page}.1.in ${page_file} @ONLY)
   list(APPEND quorvex_manual_pages ${page_file}.gz)
 endforeach()
-set(quorvex_changelog ${PROJECT_BINARY_DIR}/doc/changelog)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog ${quorvex_changelog} COPYONLY)
-foreach(file IN LISTS quorvex_manual_pages ITEMS ${quorvex_changelog}.gz)
+foreach(file IN LISTS quorvex_manual_pages)
   string(REGEX REPLACE "\\.gz$" "" plain ${file})
   add_custom_command(OUTPUT ${file}
     COMMAND gzip -9nkf ${plain}
     DEPENDS ${plain}
     VERBATIM)
 endforeach()
-add_custom_target(quorvex_compressed_docs ALL DEPENDS ${quorvex_manual_pages} ${quorvex_changelog}.gz)
+add_custom_target(quorvex_compressed_docs ALL DEPENDS ${quorvex_manual_pages})
 install(FILES ${quorvex_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(doc_dir ${CMAKE_INSTALL_DOCDIR})
-install(FILES README.md tools/sample/locations.txt packaging/debian/copyright ${quorvex_changelog}.gz
-        DESTINATION ${doc_dir})
+install(FILES README.md tools/sample/locations.txt debian/copyright DESTINATION ${doc_dir})
 # The systemd units and their environment file, and the script they run.
 file(GLOB examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/examples/*)
 install(FILES ${examples} DESTINATION ${doc_dir}/examples)

@@ -6,11 +6,12 @@ set -eu
 # with its sanitizer and libFuzzer runtimes), libpng for the bulletin's picture.
 build="cmake g++ g++-multilib clang lld libclang-rt-14-dev libpng-dev zlib1g-dev libgtest-dev"
 # Testing: DOSBox for the DOS suite; the font, browser and validator for the
-# bulletin's picture and page; the manual pages' linters; the Debian package's
-# tools; systemd and checkbashisms to check the example units and their
-# script; Samba and an SMB client in Python for a BBS served over SMB.
-tests="clang-format dosbox console-data chromium fonts-dejavu-core tidy mandoc man-db dpkg-dev devscripts file lintian systemd
-samba python3-impacket"
+# bulletin's picture and page; the manual pages' linters; the Debian
+# package's tools (and git and xz for its source package); systemd and
+# checkbashisms to check the example units and their script; Samba and an SMB
+# client in Python for a BBS served over SMB.
+tests="clang-format dosbox console-data chromium fonts-dejavu-core tidy mandoc man-db dpkg-dev debhelper devscripts
+git xz-utils file lintian systemd samba python3-impacket"
 packages="$build $tests"
 
 missing=""

@@ -1,10 +1,20 @@
-// cpack -G DEB: quorvex_VERSION_ARCH.deb holds the install tree, names the
-// shared libraries it needs, and lintian finds no error in it.
+// The Debian package, made the Debian way. dpkg-buildpackage, run over a
+// clean copy of the sources without the tests, makes quorvex_VERSION-1_ARCH.deb
+// and its -dbgsym: the install tree with Debian's hardening on every Linux
+// program, QUORVEX.COM as the plain build makes it, and a debug file for each
+// program; installed into a temporary root, its programs run on a BBS there.
+// The source package is made from the orig tarball of scripts/orig-tarball.sh.
+// lintian -I finds only what the README lists, with the reason.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/kit/program_on_path.h"
 #include "tests/kit/run_program.h"
@@ -13,34 +23,65 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using packaging::Listing;
+
+const std::string kDebianVersion = QUORVEX_VERSION "-1";
+const std::string kTop = "quorvex-" QUORVEX_VERSION;  // the unpacked source's directory
 
 std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;
 }
 
-// dpkg-deb --contents: "drwxr-xr-x root/root 0 2026-12-23 12:00 ./usr/bin/" a line.
-Listing PackageContents(const std::string& contents) {
-  Listing listing;
-  std::istringstream lines(contents);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    std::string mode, owner, size, date, time, path;
-    fields >> mode >> owner >> size >> date >> time >> path;
-    EXPECT_EQ(owner, "root/root") << line;
-    if (path == "./") continue;
-    listing[path.substr(2)] = mode;
-  }
-  return listing;
+std::string Tail(const kit::ProgramRun& run) {
+  std::string all = run.out + run.err;
+  return all.size() > 4000 ? all.substr(all.size() - 4000) : all;
 }
 
-// The control fields, continuation lines joined with "\n".
-std::map<std::string, std::string> ControlFields(const std::string& control) {
+std::string Architecture() {
+  return Trimmed(kit::RunProgram(kit::ProgramOnPath("dpkg", "dpkg"), {"--print-architecture"}, "/").out);
+}
+
+// The sources as they stand, without what builds make beside them.
+void CopySources(const std::string& to) {
+  for (const auto& entry : fs::directory_iterator(QUORVEX_SOURCE_DIR)) {
+    std::string name = entry.path().filename().string();
+    if (name == ".git" || name == "Testing" || name.rfind("build", 0) == 0 || name.rfind("obj-", 0) == 0) continue;
+    fs::copy(entry.path(), to + "/" + name, fs::copy_options::recursive);
+  }
+}
+
+// dpkg-buildpackage in top, with the compiler of this build and its parallel jobs.
+kit::ProgramRun BuildPackage(const std::string& top, const std::vector<std::string>& arguments) {
+  const char* jobs = std::getenv("CMAKE_BUILD_PARALLEL_LEVEL");
+  kit::Start start = {.directory = top,
+                      .environment = {{"DEB_BUILD_OPTIONS", std::string("nocheck parallel=") + (jobs ? jobs : "2")},
+                                      {"CXX", QUORVEX_CXX}},
+                      .timeoutSeconds = 280};
+  return kit::RunProgram(kit::ProgramOnPath("dpkg-buildpackage", "dpkg-dev"), arguments, start);
+}
+
+// lintian's tags ("W: quorvex: initial-upload-closes-no-bugs"), without where it found them.
+std::set<std::string> LintianTags(const std::string& file) {
+  kit::ProgramRun lintian =
+      kit::RunProgram(kit::ProgramOnPath("lintian", "lintian"), {"-I", "--tag-display-limit", "0", file}, "/");
+  std::set<std::string> tags;
+  for (const std::string& line : kit::Lines(lintian.out)) {
+    // "I: quorvex source: debian-watch-file-is-missing": the tag follows the second ": ".
+    size_t at = line.find(": ", line.find(": ") + 2);
+    if (at == std::string::npos) continue;
+    tags.insert(line.substr(0, at + 2) + line.substr(at + 2, line.find(' ', at + 2) - at - 2));
+  }
+  return tags;
+}
+
+// dpkg-deb --field, continuation lines joined with "\n".
+std::map<std::string, std::string> ControlFields(const std::string& deb) {
   std::map<std::string, std::string> fields;
   std::string last;
-  std::istringstream lines(control);
-  for (std::string line; std::getline(lines, line);) {
+  for (const std::string& line :
+       kit::Lines(kit::RunProgram(kit::ProgramOnPath("dpkg-deb", "dpkg"), {"--field", deb}, "/").out)) {
     if (!line.empty() && line[0] == ' ') {
       fields[last] += "\n" + line;
     } else if (size_t colon = line.find(": "); colon != std::string::npos) {
@@ -51,32 +92,58 @@ std::map<std::string, std::string> ControlFields(const std::string& control) {
   return fields;
 }
 
-TEST(DebianPackage, HoldsTheInstallTreeAndPassesLintian) {
+std::string BuildId(const std::string& program) {
+  std::string notes = kit::RunProgram(kit::ProgramOnPath("readelf", "binutils"), {"--notes", program}, "/").out;
+  size_t at = notes.find("Build ID: ");
+  return at == std::string::npos ? "" : Trimmed(notes.substr(at + 10, notes.find('\n', at) - at - 10));
+}
+
+// hardening-check's findings on a program: empty when it passes. Control flow
+// integrity is left out: Debian 12's C library is built without it, and no
+// program linked there has it (hardening-check /usr/bin/ls says so too).
+// A program whose only calls that _FORTIFY_SOURCE could check are the
+// memcpy, memmove and memset of the C++ library's inline code, which calls
+// them directly, has nothing to fortify: hardening-check's "only unprotected
+// functions found" is then no finding.
+std::string HardeningFindings(const std::string& program) {
+  kit::ProgramRun check = kit::RunProgram(kit::ProgramOnPath("hardening-check", "devscripts"),
+                                          {"--nocfprotection", "--verbose", program}, "/");
+  if (check.out.find(" Immediate binding: ") == std::string::npos) return "no report: " + check.out + check.err;
+  std::string findings;
+  bool unfortified = false;  // the lines that follow are the unprotected functions
+  for (const std::string& line : kit::Lines(check.out)) {
+    if (line.rfind("\t", 0) == 0) {
+      std::string function = line.substr(line.find(": ") + 2);
+      bool byInlineCode = function == "memcpy" || function == "memmove" || function == "memset";
+      if (unfortified && line.rfind("\tunprotected: ", 0) == 0 && !byInlineCode) findings += line + "\n";
+      continue;
+    }
+    unfortified = line.find("Fortify Source functions: no, only unprotected functions found!") != std::string::npos;
+    if (!unfortified && line.find(": no") != std::string::npos && line.find("(ignored)") == std::string::npos) {
+      findings += line + "\n";
+    }
+  }
+  return findings;
+}
+
+TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
   kit::TempDir dir;
-  kit::ProgramRun architecture =
-      kit::RunProgram(kit::ProgramOnPath("dpkg", "dpkg"), {"--print-architecture"}, dir.path());
-  const std::string deb = dir.path() + "/out/quorvex_" QUORVEX_VERSION "_" + Trimmed(architecture.out) + ".deb";
+  CopySources(dir.MakeDir(kTop));
+  kit::ProgramRun build = BuildPackage(dir.path() + "/" + kTop, {"-us", "-uc", "-b"});
+  ASSERT_EQ(build.exitCode, 0) << Tail(build);
+  const std::string suffix = "_" + kDebianVersion + "_" + Architecture() + ".deb";
+  const std::string deb = dir.path() + "/quorvex" + suffix;
+  const std::string dbgsym = dir.path() + "/quorvex-dbgsym" + suffix;
+  ASSERT_TRUE(fs::exists(deb)) << Tail(build);
+  ASSERT_TRUE(fs::exists(dbgsym)) << Tail(build);
 
-  kit::ProgramRun cpack = kit::RunProgram(
-      QUORVEX_CPACK, {"-G", "DEB", "--config", QUORVEX_BUILD_DIR "/CPackConfig.cmake", "-B", dir.path() + "/out"},
-      dir.path());
-  ASSERT_EQ(cpack.exitCode, 0) << cpack.out << cpack.err;
-  ASSERT_TRUE(dir.Exists("out/" + deb.substr(deb.rfind('/') + 1))) << cpack.out;
-
-  std::string dpkgDeb = kit::ProgramOnPath("dpkg-deb", "dpkg");
-  kit::ProgramRun contents = kit::RunProgram(dpkgDeb, {"--contents", deb}, dir.path());
-  ASSERT_EQ(contents.exitCode, 0) << contents.err;
-  ASSERT_EQ(packaging::InstallInto(dir.MakeDir("tree")).exitCode, 0);
-  EXPECT_EQ(PackageContents(contents.out), packaging::ListTree(dir.path() + "/tree"));
-
-  kit::ProgramRun info = kit::RunProgram(dpkgDeb, {"--field", deb}, dir.path());
-  ASSERT_EQ(info.exitCode, 0) << info.err;
-  std::map<std::string, std::string> fields = ControlFields(info.out);
+  std::map<std::string, std::string> fields = ControlFields(deb);
   EXPECT_EQ(fields["Package"], "quorvex");
-  EXPECT_EQ(fields["Version"], QUORVEX_VERSION);
+  EXPECT_EQ(fields["Version"], kDebianVersion);
   EXPECT_EQ(fields["Section"], "utils");
   EXPECT_EQ(fields["Priority"], "optional");
   EXPECT_EQ(fields["Recommends"], "console-data");
+  EXPECT_EQ(fields["Suggests"], "dosbox");
   for (const char* library : {"libc6 (>= ", "libstdc++6 (>= ", "libpng16-16 (>= ", "zlib1g (>= "}) {
     EXPECT_NE(fields["Depends"].find(library), std::string::npos) << "Depends: " << fields["Depends"];
   }
@@ -84,17 +151,81 @@ TEST(DebianPackage, HoldsTheInstallTreeAndPassesLintian) {
   EXPECT_EQ(description.substr(0, description.find('\n')),
             "count a DOS BBS's callers by US state and Canadian province");
   EXPECT_NE(description.find("\n .\n"), std::string::npos) << description;  // paragraphs
-  EXPECT_NE(description.find("showbulletin"), std::string::npos) << description;
 
-  // Neither errors nor warnings; what lintian only notes (I:) is listed in the README.
-  kit::ProgramRun lintian =
-      kit::RunProgram(kit::ProgramOnPath("lintian", "lintian"),
-                      {"--fail-on", "error,warning", "--tag-display-limit", "0", deb}, dir.path());
-  EXPECT_EQ(lintian.exitCode, 0) << lintian.out << lintian.err;
-  std::istringstream tags(lintian.out);
-  for (std::string line; std::getline(tags, line);) {
-    EXPECT_TRUE(line.rfind("E: ", 0) != 0 && line.rfind("W: ", 0) != 0) << line;
+  // The install tree, with the documentation as Debian keeps it: the README
+  // compressed, Debian's changelog beside it.
+  const std::string root = dir.MakeDir("root");
+  ASSERT_EQ(kit::RunProgram(kit::ProgramOnPath("dpkg-deb", "dpkg"), {"-x", deb, root}, "/").exitCode, 0);
+  ASSERT_EQ(packaging::InstallInto(dir.MakeDir("tree")).exitCode, 0);
+  Listing expected = packaging::ListTree(dir.path() + "/tree");
+  const std::string docs = "usr/share/doc/quorvex/";
+  expected[docs + "README.md.gz"] = expected[docs + "changelog.Debian.gz"] = expected[docs + "README.md"];
+  expected.erase(docs + "README.md");
+  EXPECT_EQ(packaging::ListTree(root), expected);
+
+  // Hardened, and each with its debug file in the -dbgsym package.
+  std::set<std::string> buildIds;
+  for (const char* program : {"quorvex", "makebbs", "showbulletin"}) {
+    const std::string path = root + "/usr/bin/" + program;
+    EXPECT_EQ(HardeningFindings(path), "") << program;
+    buildIds.insert(BuildId(path));
   }
+  std::istringstream debugIds(ControlFields(dbgsym)["Build-Ids"]);
+  EXPECT_EQ(std::set<std::string>(std::istream_iterator<std::string>(debugIds), {}), buildIds);
+  // No build flag of Debian's and no debhelper step touches the DOS image.
+  if (QUORVEX_DOS_IMAGE) {
+    EXPECT_EQ(kit::ReadFile(root + "/usr/share/quorvex/QUORVEX.COM"), kit::ReadFile(QUORVEX_BUILD_DIR "/QUORVEX.COM"));
+  }
+
+  // The installed programs on a BBS made from the installed sample locations:
+  // the bulletin this build's quorvex writes, and published by the script.
+  const std::string bbs = root + "/srv/bbs";
+  kit::ProgramRun make = kit::RunProgram(root + "/usr/bin/makebbs", {root + "/" + docs + "locations.txt", bbs}, "/");
+  ASSERT_EQ(make.exitCode, 0) << make.err;
+  fs::create_directories(bbs + "/BLT");
+  kit::ProgramRun installed = kit::RunProgram(root + "/usr/bin/quorvex", {"INSTALLED.TXT"}, bbs);
+  kit::ProgramRun built = kit::RunProgram(QUORVEX_BINARY, {"BUILT.TXT"}, bbs);
+  ASSERT_EQ(installed.exitCode, 0) << installed.err;
+  ASSERT_EQ(built.exitCode, 0) << built.err;
+  EXPECT_EQ(kit::ReadFile(bbs + "/INSTALLED.TXT"), kit::ReadFile(bbs + "/BUILT.TXT"));
+  kit::ProgramRun publish = kit::RunProgram(root + "/usr/libexec/quorvex/publish-bulletin", {}, "/",
+                                            {{"PATH", root + "/usr/bin:/usr/bin:/bin"},
+                                             {"QUORVEX_BBS_DIR", bbs},
+                                             {"QUORVEX_BULLETIN", bbs + "/BLT/STATES.TXT"}});
+  EXPECT_EQ(publish.exitCode, 0) << publish.err;
+  EXPECT_EQ(kit::ReadFile(bbs + "/BLT/STATES.TXT"), kit::ReadFile(bbs + "/BUILT.TXT"));
+
+  const std::string changes = dir.path() + "/quorvex_" + kDebianVersion + "_" + Architecture() + ".changes";
+  // No bug of Debian's asks for this package, so its first changelog entry closes none.
+  EXPECT_EQ(LintianTags(changes), (std::set<std::string>{"W: quorvex: initial-upload-closes-no-bugs"}));
+}
+
+TEST(DebianPackage, SourcePackageFromTheOrigTarball) {
+  kit::TempDir dir;
+  const std::string orig = "quorvex_" QUORVEX_VERSION ".orig.tar.xz";
+  const std::string script = QUORVEX_SOURCE_DIR "/scripts/orig-tarball.sh";
+  kit::ProgramRun first = kit::RunProgram(script, {"-o", dir.MakeDir("first")}, "/");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  kit::ProgramRun again = kit::RunProgram(script, {"-o", dir.MakeDir("again")}, "/");
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(dir.Read("first/" + orig), dir.Read("again/" + orig));
+
+  // The upstream sources under quorvex-VERSION/, with no debian/.
+  kit::ProgramRun unpack = kit::RunProgram(kit::ProgramOnPath("tar", "tar"), {"-xJf", "first/" + orig}, dir.path());
+  ASSERT_EQ(unpack.exitCode, 0) << unpack.err;
+  const std::string top = dir.path() + "/" + kTop;
+  EXPECT_TRUE(fs::exists(top + "/CMakeLists.txt"));
+  EXPECT_FALSE(fs::exists(top + "/debian"));
+
+  fs::copy(QUORVEX_SOURCE_DIR "/debian", top + "/debian", fs::copy_options::recursive);
+  fs::copy(dir.path() + "/first/" + orig, dir.path() + "/" + orig);
+  kit::ProgramRun build = BuildPackage(top, {"-us", "-uc", "-S"});
+  ASSERT_EQ(build.exitCode, 0) << Tail(build);
+  const std::string dsc = dir.path() + "/quorvex_" + kDebianVersion + ".dsc";
+  EXPECT_TRUE(fs::exists(dir.path() + "/quorvex_" + kDebianVersion + ".debian.tar.xz"));
+  EXPECT_NE(kit::ReadFile(dsc).find("Format: 3.0 (quilt)\n"), std::string::npos);
+  // The project has no download site for uscan to watch.
+  EXPECT_EQ(LintianTags(dsc), (std::set<std::string>{"I: quorvex source: debian-watch-file-is-missing"}));
 }
 
 }  // namespace

@@ -30,7 +30,6 @@ Listing ExpectedTree() {
       {"usr/share/doc/quorvex/README.md", file},
       {"usr/share/doc/quorvex/locations.txt", file},
       {"usr/share/doc/quorvex/copyright", file},
-      {"usr/share/doc/quorvex/changelog.gz", file},
       {"usr/share/doc/quorvex/examples/", directory},
       {"usr/share/doc/quorvex/examples/quorvex.default", file},
       {"usr/share/doc/quorvex/examples/quorvex-bulletin.service", file},
