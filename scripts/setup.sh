@@ -1,10 +1,16 @@
 #!/bin/sh
-# Installs the Debian packages that building and testing quorvex need, when any is missing.
+# Installs the Debian packages that quorvex needs, when any is missing:
+#   scripts/setup.sh          building everything and running every test (scripts/test.sh)
+#   scripts/setup.sh sample   building only the program and the tools (scripts/sample.sh)
 set -eu
 
-# Building: the compilers (clang for the second build and the fuzz target,
-# with its sanitizer and libFuzzer runtimes), libpng for the bulletin's picture.
-build="cmake g++ g++-multilib clang lld libclang-rt-14-dev libpng-dev zlib1g-dev libgtest-dev"
+# The program and the tools: the compiler, CMake and make, libpng for the
+# bulletin's picture.
+sample="cmake make g++ libpng-dev zlib1g-dev"
+# The rest of the build: the 16-bit C++ headers for QUORVEX.COM, clang for
+# the second build and the fuzz target (with its sanitizer and libFuzzer
+# runtimes), GoogleTest and GoogleMock.
+build="g++-multilib clang lld libclang-rt-14-dev libgtest-dev libgmock-dev"
 # Testing: DOSBox for the DOS suite; the font, browser and validator for the
 # bulletin's picture and page; the manual pages' linters; the Debian
 # package's tools (and git and xz for its source package); systemd and
@@ -12,7 +18,15 @@ build="cmake g++ g++-multilib clang lld libclang-rt-14-dev libpng-dev zlib1g-dev
 # client in Python for a BBS served over SMB.
 tests="clang-format dosbox console-data chromium fonts-dejavu-core tidy mandoc man-db dpkg-dev debhelper devscripts
 git xz-utils file lintian systemd samba python3-impacket"
-packages="$build $tests"
+
+case ${1:-} in
+  '') packages="$sample $build $tests" ;;
+  sample) packages=$sample ;;
+  *)
+    echo "usage: $0 [sample]" >&2
+    exit 2
+    ;;
+esac
 
 missing=""
 for package in $packages; do
