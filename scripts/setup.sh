@@ -13,11 +13,12 @@ sample="cmake make g++ libpng-dev zlib1g-dev"
 build="g++-multilib clang lld libclang-rt-14-dev libgtest-dev libgmock-dev"
 # Testing: DOSBox for the DOS suite; the font, browser and validator for the
 # bulletin's picture and page; the manual pages' linters; the Debian
-# package's tools (and git and xz for its source package); systemd and
-# checkbashisms to check the example units and their script; Samba and an SMB
-# client in Python for a BBS served over SMB.
-tests="clang-format dosbox console-data chromium fonts-dejavu-core tidy mandoc man-db dpkg-dev debhelper devscripts
-git xz-utils file lintian systemd samba python3-impacket"
+# package's tools (build-essential, which dpkg-buildpackage requires, and git
+# and xz for its source package); systemd and checkbashisms to check the
+# example units and their script; Samba and an SMB client in Python for a BBS
+# served over SMB.
+tests="clang-format dosbox console-data chromium fonts-dejavu-core tidy mandoc man-db dpkg-dev build-essential
+debhelper devscripts git xz-utils file lintian systemd samba python3-impacket"
 
 case ${1:-} in
   '') packages="$sample $build $tests" ;;

@@ -19,11 +19,11 @@
 # The environment: QUORVEX_BBS_DIR, the BBS directory (which holds
 # CONFIG.SL2) on this machine, where quorvex runs, as a node does, so that a
 # relative DataPath is taken from there; QUORVEX_BULLETIN, the bulletin's
-# path on this machine; QUORVEX_DRIVE_X and any other variable quorvex reads,
-# for quorvex, which is found on PATH. With
-# --when-changed also QUORVEX_USER_FILE, the user file's path on this
-# machine, and STATE_DIRECTORY (the unit's StateDirectory=), which keeps the
-# time of the last rebuild and what the user file was then.
+# path on this machine; QUORVEX_DRIVE_X and whatever else quorvex reads, for
+# quorvex, which is found on PATH. With --when-changed also
+# QUORVEX_USER_FILE, the user file's path on this machine, and
+# STATE_DIRECTORY (the unit's StateDirectory=), which keeps the time of the
+# last rebuild and what the user file was then.
 set -u
 export LC_ALL=C
 program=publish-bulletin
@@ -37,6 +37,19 @@ usage() {
   echo "usage: $program [--when-changed=SECONDS]" >&2
   exit 2
 }
+
+hold_off=''
+case $# in
+  0) ;;
+  1)
+    case $1 in
+      --when-changed=*[!0-9]* | --when-changed=) usage ;;
+      --when-changed=*) hold_off=${1#*=} ;;
+      *) usage ;;
+    esac
+    ;;
+  *) usage ;;
+esac
 
 bbs=${QUORVEX_BBS_DIR:-}
 [ -n "$bbs" ] || fail "QUORVEX_BBS_DIR is not set: the BBS directory (see /etc/default/quorvex)"
@@ -86,16 +99,20 @@ publish() {
     fail "$new: cannot be moved over $bulletin"
 }
 
+# The user file as it is: device, inode, size and times.
+user_file_state() {
+  stat -L -c '%d %i %s %y %z' -- "$users" || fail "$users: cannot be looked at"
+}
+
 when_changed() {
-  hold_off=$1
   users=${QUORVEX_USER_FILE:-}
   state=${STATE_DIRECTORY:-}
   [ -n "$users" ] || fail "QUORVEX_USER_FILE is not set: the user file's path (see /etc/default/quorvex)"
   [ -n "$state" ] || fail "STATE_DIRECTORY is not set: the unit's StateDirectory="
   last_run=$state/last-run
   published=$state/published
-  look() { stat -L -c '%d %i %s %y %z' -- "$users" || fail "$users: cannot be looked at"; }
-  seen=$(look) || exit
+  # Taken before the run, so that a change while quorvex reads is seen at the next start.
+  seen=$(user_file_state) || exit
   if [ -f "$published" ] && [ "$(cat -- "$published")" = "$seen" ]; then
     exit 0
   fi
@@ -107,8 +124,7 @@ when_changed() {
     if [ "$wait" -gt 0 ]; then
       echo "$program: the last rebuild was less than $hold_off s ago; the next in $wait s" >&2
       sleep "$wait"
-      # Taken before the run: a change while quorvex reads is seen at the next start.
-      seen=$(look) || exit
+      seen=$(user_file_state) || exit
     fi
   fi
   touch -- "$last_run" || fail "$last_run: cannot be written"
@@ -116,14 +132,8 @@ when_changed() {
   printf '%s\n' "$seen" >"$published" || fail "$published: cannot be written"
 }
 
-case $# in
-  0) publish 9<"$directory" || exit ;;
-  1)
-    case $1 in
-      --when-changed=*[!0-9]* | --when-changed=) usage ;;
-      --when-changed=*) when_changed "${1#*=}" ;;
-      *) usage ;;
-    esac
-    ;;
-  *) usage ;;
-esac
+if [ -z "$hold_off" ]; then
+  publish 9<"$directory" || exit
+else
+  when_changed
+fi
