@@ -98,28 +98,39 @@ std::string BuildId(const std::string& program) {
   return at == std::string::npos ? "" : Trimmed(notes.substr(at + 10, notes.find('\n', at) - at - 10));
 }
 
+// The compile commands in dpkg-buildpackage's log (the cmake build system
+// makes them verbose), as those of the Linux programs and those of the DOS
+// image (-m16).
+struct CompileCommands {
+  std::vector<std::string> linux;
+  std::vector<std::string> dos;
+};
+
+CompileCommands Compiles(const std::string& log) {
+  CompileCommands commands;
+  for (const std::string& line : kit::Lines(log)) {
+    if (line.find(" -c ") == std::string::npos || line.find(".cpp") == std::string::npos) continue;
+    (line.find(" -m16 ") != std::string::npos ? commands.dos : commands.linux).push_back(line);
+  }
+  return commands;
+}
+
 // hardening-check's findings on a program: empty when it passes. Control flow
 // integrity is left out: Debian 12's C library is built without it, and no
-// program linked there has it (hardening-check /usr/bin/ls says so too).
-// A program whose only calls that _FORTIFY_SOURCE could check are the
-// memcpy, memmove and memset of the C++ library's inline code, which calls
-// them directly, has nothing to fortify: hardening-check's "only unprotected
-// functions found" is then no finding.
+// program linked there has it (hardening-check /usr/bin/ls says so too). So
+// is its fortify verdict: a program whose calls that _FORTIFY_SOURCE could
+// check were all found in bounds by the compiler, or are the C++ library's
+// own, gets "only unprotected functions found" whether the flag was given or
+// not; the compile commands show that it was.
 std::string HardeningFindings(const std::string& program) {
-  kit::ProgramRun check = kit::RunProgram(kit::ProgramOnPath("hardening-check", "devscripts"),
-                                          {"--nocfprotection", "--verbose", program}, "/");
+  kit::ProgramRun check =
+      kit::RunProgram(kit::ProgramOnPath("hardening-check", "devscripts"), {"--nocfprotection", program}, "/");
   if (check.out.find(" Immediate binding: ") == std::string::npos) return "no report: " + check.out + check.err;
   std::string findings;
-  bool unfortified = false;  // the lines that follow are the unprotected functions
   for (const std::string& line : kit::Lines(check.out)) {
-    if (line.rfind("\t", 0) == 0) {
-      std::string function = line.substr(line.find(": ") + 2);
-      bool byInlineCode = function == "memcpy" || function == "memmove" || function == "memset";
-      if (unfortified && line.rfind("\tunprotected: ", 0) == 0 && !byInlineCode) findings += line + "\n";
-      continue;
-    }
-    unfortified = line.find("Fortify Source functions: no, only unprotected functions found!") != std::string::npos;
-    if (!unfortified && line.find(": no") != std::string::npos && line.find("(ignored)") == std::string::npos) {
+    bool unfortified =
+        line.find("Fortify Source functions: no, only unprotected functions found!") != std::string::npos;
+    if (line.find(": no") != std::string::npos && line.find("(ignored)") == std::string::npos && !unfortified) {
       findings += line + "\n";
     }
   }
@@ -163,6 +174,20 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
   expected.erase(docs + "README.md");
   EXPECT_EQ(packaging::ListTree(root), expected);
 
+  // Debian's hardening in every compile of the Linux programs, and none of it
+  // in the DOS image's.
+  CompileCommands compiles = Compiles(build.out);
+  EXPECT_GE(compiles.linux.size(), 20u);
+  EXPECT_GE(compiles.dos.size(), 10u);
+  for (const std::string& command : compiles.linux) {
+    EXPECT_NE(command.find(" -D_FORTIFY_SOURCE=2 "), std::string::npos) << command;
+    EXPECT_NE(command.find(" -fstack-protector-strong "), std::string::npos) << command;
+  }
+  for (const std::string& command : compiles.dos) {
+    EXPECT_EQ(command.find("FORTIFY"), std::string::npos) << command;
+    EXPECT_EQ(command.find("-fstack-protector"), std::string::npos) << command;
+  }
+
   // Hardened, and each with its debug file in the -dbgsym package.
   std::set<std::string> buildIds;
   for (const char* program : {"quorvex", "makebbs", "showbulletin"}) {
@@ -196,8 +221,12 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
   EXPECT_EQ(kit::ReadFile(bbs + "/BLT/STATES.TXT"), kit::ReadFile(bbs + "/BUILT.TXT"));
 
   const std::string changes = dir.path() + "/quorvex_" + kDebianVersion + "_" + Architecture() + ".changes";
-  // No bug of Debian's asks for this package, so its first changelog entry closes none.
-  EXPECT_EQ(LintianTags(changes), (std::set<std::string>{"W: quorvex: initial-upload-closes-no-bugs"}));
+  // No bug of Debian's asks for this package, so its first changelog entry
+  // closes none. lintian may find a program without fortified calls, for the
+  // reasons above (makebbs).
+  std::set<std::string> tags = LintianTags(changes);
+  tags.erase("I: quorvex: hardening-no-fortify-functions");
+  EXPECT_EQ(tags, (std::set<std::string>{"W: quorvex: initial-upload-closes-no-bugs"}));
 }
 
 TEST(DebianPackage, SourcePackageFromTheOrigTarball) {
