@@ -52,12 +52,14 @@ void CopySources(const std::string& to) {
   }
 }
 
-// dpkg-buildpackage in top, with the compiler of this build and its parallel jobs.
+// dpkg-buildpackage in top, with Debian's own compilers (whatever this
+// build's are) and this build's parallel jobs.
 kit::ProgramRun BuildPackage(const std::string& top, const std::vector<std::string>& arguments) {
   const char* jobs = std::getenv("CMAKE_BUILD_PARALLEL_LEVEL");
   kit::Start start = {.directory = top,
                       .environment = {{"DEB_BUILD_OPTIONS", std::string("nocheck parallel=") + (jobs ? jobs : "2")},
-                                      {"CXX", QUORVEX_CXX}},
+                                      {"CC", "cc"},
+                                      {"CXX", "c++"}},
                       .timeoutSeconds = 280};
   return kit::RunProgram(kit::ProgramOnPath("dpkg-buildpackage", "dpkg-dev"), arguments, start);
 }
@@ -197,8 +199,9 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
   }
   std::istringstream debugIds(ControlFields(dbgsym)["Build-Ids"]);
   EXPECT_EQ(std::set<std::string>(std::istream_iterator<std::string>(debugIds), {}), buildIds);
-  // No build flag of Debian's and no debhelper step touches the DOS image.
-  if (QUORVEX_DOS_IMAGE) {
+  // No build flag of Debian's and no debhelper step touches the DOS image:
+  // it is the one this build made, where g++ made both.
+  if (QUORVEX_DOS_IMAGE && std::string(QUORVEX_CXX_ID) == "GNU") {
     EXPECT_EQ(kit::ReadFile(root + "/usr/share/quorvex/QUORVEX.COM"), kit::ReadFile(QUORVEX_BUILD_DIR "/QUORVEX.COM"));
   }
 
