@@ -2,6 +2,7 @@
 
 #include "bbsdata/multitasker.h"
 #include "platform/console.h"
+#include "platform/services/files.h"
 #include "platform/services/locks.h"
 #include "platform/services/process.h"
 #include "platform/services/memory.h"
@@ -72,11 +73,19 @@ void CopyTail(BinaryFile& fresh, BinaryFile& stale, int32_t from, int32_t to) {
   HeapFree(buffer, piece);
 }
 
-// The fresh handle's size is asked before the stale one's. Where every
-// handle sees the file's live size (Linux), the stale handle's answer, asked
-// later of a file that only grows, is never the smaller, so nothing is ever
-// written back; a copy there could only land on bytes a node has just
-// changed. A DOS handle keeps the size it learned and still gets the copy.
+// Whether the tail a fresh handle sees must be copied through the stale
+// one for it to read the bytes. Only where a handle keeps the size it
+// learned (DOS), and only when the name still reaches the same file: a file
+// renamed over it, or a link switched, is no growth of this one. Where every
+// handle's size is live (Linux) the stale handle already reads to the end,
+// and a copy could only put back bytes a node had changed in between.
+bool FreshHandleTeaches(const BinaryFile& stale, const BinaryFile& fresh) {
+  bool same = false;
+  return DosSameFile(stale.handle, fresh.handle, same) == 0 && same && !DosHandleSizesAreLive();
+}
+
+// After a short read: the handle may know an old size of a file that a node
+// has made longer since, which a fresh handle on its name learns.
 void RefreshStaleSize(BinaryFile& file) {
   Text name;
   TextClear(name);
@@ -85,14 +94,16 @@ void RefreshStaleSize(BinaryFile& file) {
   FileAssign(fresh, name);
   if (FileOpenExisting(fresh) != 0) return;
 
-  int32_t newSize = 0;
-  FailOnError(FileSize(fresh, newSize), SiteRefreshNewSize);
-  int32_t oldSize = 0;
-  FailOnError(FileSize(file, oldSize), SiteRefreshOldSize);
-  if (newSize > oldSize) {
-    int32_t tailEnd = 0;
-    FailOnError(FileSize(fresh, tailEnd), SiteRefreshTailSize);
-    if (tailEnd > oldSize) CopyTail(fresh, file, oldSize, tailEnd);
+  if (FreshHandleTeaches(file, fresh)) {
+    int32_t newSize = 0;
+    FailOnError(FileSize(fresh, newSize), SiteRefreshNewSize);
+    int32_t oldSize = 0;
+    FailOnError(FileSize(file, oldSize), SiteRefreshOldSize);
+    if (newSize > oldSize) {
+      int32_t tailEnd = 0;
+      FailOnError(FileSize(fresh, tailEnd), SiteRefreshTailSize);
+      if (tailEnd > oldSize) CopyTail(fresh, file, oldSize, tailEnd);
+    }
   }
   FailOnError(FileClose(fresh), SiteRefreshCloseFresh);
 }
@@ -202,6 +213,15 @@ void CloseSharedFile(SharedFile& file) {
   }
   FileClose(file.fileRec);
   file.isOpen = false;
+}
+
+bool RecordInRange(const SharedFile& file, int32_t record) {
+  if (record < 1) return false;
+  uint32_t before = uint32_t(record - 1);
+  uint32_t start = uint32_t(file.dataOffset);
+  // (record - 1) * recordSize + dataOffset, kept below 4 GB without 64-bit arithmetic.
+  if (file.recordSize != 0 && before > (0xFFFFFFFFu - start) / file.recordSize) return false;
+  return before * file.recordSize + start >= kFileHeaderSize;
 }
 
 void ReadSharedRecord(SharedFile& file, int32_t record, void* buffer) {

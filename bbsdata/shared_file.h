@@ -30,6 +30,10 @@ void SetMultinode(bool multinode);
 bool OpenSharedFile(SharedFile& file);
 // Releases a header lock still held, then closes; does nothing when not open.
 void CloseSharedFile(SharedFile& file);
+// Whether record (1 the first) lies at a 32-bit file position past the
+// header: a link whose position wraps round 4 GB would read another record,
+// or the header, in its place.
+bool RecordInRange(const SharedFile& file, int32_t record);
 void ReadSharedRecord(SharedFile& file, int32_t record, void* buffer);
 // Failures left after the retries print the READ / WRITE Error line and end with exit code 2.
 void ReadAt(BinaryFile& file, void* buffer, int32_t position, uint16_t count);

@@ -231,6 +231,40 @@ INSTANTIATE_TEST_SUITE_P(Records, RecordAddressing,
                            return "Record" + std::to_string(info.param.record);
                          });
 
+struct PlaceCase {
+  const char* name;
+  uint32_t dataOffset;
+  int32_t record;
+  bool inRange;
+};
+
+// clang-format off
+const PlaceCase kPlaces[] = {
+    {"FirstRecord",               24,          1,        true},
+    {"NoRecord",                  24,          0,        false},
+    {"NegativeRecord",            24,          -1,       false},
+    {"LastBelow4GB",              1024,        16777212, true},   // at FFFFFC00h
+    {"WrapsRoundTo0",             1024,        16777213, false},  // at 4 GB
+    {"LargestRecordNumber",       1024,        0x7FFFFFFF, false},
+    {"InTheHeader",               4,           1,        false},
+    {"JustPastTheHeader",         12,          1,        true},
+    {"SecondPastAHeaderOffset",   0,           2,        true},
+    {"OffsetNear4GB",             0xFFFFFF00,  1,        true},
+    {"PastTheOffsetNear4GB",      0xFFFFFF00,  2,        false},
+};
+// clang-format on
+
+class RecordPlace : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(RecordPlace, InRangeOnlyAtA32BitPositionPastTheHeader) {
+  SharedFile file{};
+  file.recordSize = 256;
+  file.dataOffset = int32_t(GetParam().dataOffset);
+  EXPECT_EQ(RecordInRange(file, GetParam().record), GetParam().inRange);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, RecordPlace, testing::ValuesIn(kPlaces), kit::CaseName());
+
 struct StopCase {
   const char* name;
   const char* call;  // "lock" or "unlock"
@@ -399,6 +433,41 @@ TEST_F(SharedFileTest, ShortFirstReadCopiesTheTailAnotherNodeAppended) {
   sim::Bytes tail = Pattern(256, 2);
   expected.insert(expected.end(), tail.begin(), tail.end());
   EXPECT_EQ(machine().FileBytes(kPath), expected);
+}
+
+// A new file renamed over the name while the program reads: its bytes are
+// no growth of the file the program holds, which is never written.
+TEST_F(SharedFileTest, AFileRenamedOverTheNameIsNoGrowthOfTheOneHeld) {
+  sim::Bytes renamed = DataFile(256, 24, 3);
+  machine().AddFile(kPath, DataFile(256, 24, 1));
+  machine().OnCall("open", kPath, 2, [&] { machine().ReplaceFileElsewhere(kPath, renamed); });
+  uint8_t buffer[256];
+  sim::Outcome outcome = Open(false, [&] { ReadSharedRecord(file, 2, buffer); });
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(machine().ConsoleLines(), std::vector<std::string>{"READ Error 100 on file " + kPath});
+  EXPECT_TRUE(machine().Calls("write").empty());
+  EXPECT_EQ(machine().FileBytes(kPath), renamed);
+}
+
+// Where every handle sees the live size, a node that rewrites the file
+// (long, then cut short, then long again, each just before one of the
+// program's seeks after the fresh open) never gets bytes written back: the
+// retried read sees the file as it is.
+TEST_F(SharedFileTest, LiveSizesAreNeverWrittenBackWhateverTheFileDoes) {
+  sim::Bytes shortFile = DataFile(256, 24, 1);
+  sim::Bytes longFile = DataFile(256, 24, 3);
+  machine().AddFile(kPath, shortFile);
+  machine().SetHandleSizesLive(true);
+  // Seek 1 is the header's, seek 2 the record's first attempt.
+  for (int seek : {3, 7, 10}) {
+    machine().OnCall("seek", kPath, seek, [&, seek] { machine().AddFile(kPath, seek == 7 ? shortFile : longFile); });
+  }
+  std::vector<uint8_t> buffer(256);
+  sim::Outcome outcome = Open(false, [&] { ReadSharedRecord(file, 2, buffer.data()); });
+  EXPECT_FALSE(outcome.ended);
+  EXPECT_EQ(buffer, Pattern(256, 2));
+  EXPECT_TRUE(machine().Calls("write").empty());
+  EXPECT_EQ(machine().FileBytes(kPath), longFile);
 }
 
 // A tail too long for one 16-bit count goes across in pieces the DOS heap can give.

@@ -66,6 +66,8 @@ int32_t RootRecordNumber() {
 
 void ReadUserRecord(UserRecord& record, int32_t number) { ReadSharedRecord(userFile, number, record.bytes); }
 
+bool UserRecordInRange(int32_t number) { return RecordInRange(userFile, number); }
+
 int32_t UserRecordCount() {
   int32_t size = 0;
   FailOnError(FileSize(userFile.fileRec, size), SiteUserFileSize);

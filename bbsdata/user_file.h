@@ -23,6 +23,9 @@ void UserFileStartup();
 bool OpenUserFile();
 int32_t RootRecordNumber();
 void ReadUserRecord(UserRecord& record, int32_t number);
+// Whether record number has a place in a file of 32-bit positions, past its
+// header (see RecordInRange); only a damaged file links to one that has not.
+bool UserRecordInRange(int32_t number);
 // The whole records the file holds now, as this handle sees its size.
 int32_t UserRecordCount();
 void CloseUserFile();

@@ -106,13 +106,14 @@ int32_t CoverFile() {
 
 // Reads a record reached through a link (or as the root) and marks it.
 void Reach(int32_t record) {
-  if (record < 0) StopDamaged(record, " out of range");
+  // Named as the link gave it, before anything is read in its place.
+  if (!UserRecordInRange(record)) StopDamaged(record, " out of range");
   bool covered = record <= visitedRecords;
   if (covered && Visited(record)) StopDamaged(record, " reached twice");
   // A record past the end ends the run inside the read; one that a running
   // node has added since the walk began is read, and the bits grow to cover it.
   ReadUserRecord(walkRecord, record);
-  // Read, yet beyond every record of the file: its position wrapped round.
+  // Read, yet beyond the records the file holds now: a node cut it since.
   if (!covered && record > CoverFile()) StopDamaged(record, " out of range");
   MarkVisited(record);
 }

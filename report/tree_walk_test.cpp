@@ -105,8 +105,10 @@ const DamagedCase kDamaged[] = {
     {"SharedSubtree", 3, 1, {{1, 2, 3}, {3, 0, 2}}, "record 2 reached twice"},
     {"NegativeLink", 2, 1, {{1, -5, 2}}, "record -5 out of range"},
     {"NegativeRoot", 1, -1, {}, "record -1 out of range"},
-    // (2^24) x 256 bytes wraps round 32 bits: the read lands on record 1 and succeeds.
+    // (2^24) x 256 bytes wraps round 32 bits, onto record 1.
     {"LinkWhosePositionWrapsRound", 2, 1, {{1, 0, 16777217}}, "record 16777217 out of range"},
+    // 16777212 x 256 + 1024 is 4 GB: the position wraps round onto the header.
+    {"LinkWrappingOntoTheHeader", 2, 1, {{1, 16777213, 0}}, "record 16777213 out of range"},
 };
 
 class DamagedTreeTest : public TreeWalkTest, public testing::WithParamInterface<DamagedCase> {};
@@ -117,6 +119,9 @@ TEST_P(DamagedTreeTest, EndsTheRunWithoutAReport) {
   EXPECT_EQ(out.exitCode, 2) << LogText();
   ASSERT_FALSE(machine().ConsoleLines().empty());
   EXPECT_EQ(machine().ConsoleLines().back(), "Damaged tree: " + c.line + " on file " + kUserPath);
+  for (const sim::Event& read : machine().Calls("read", kUserPath)) {
+    EXPECT_TRUE(read.count != 256 || read.position >= 1024) << "read as a record: " << read.ToString();
+  }
   EXPECT_FALSE(machine().FileBytes(kReportPath).has_value());
   EXPECT_TRUE(UserFileClosed());
   EXPECT_EQ(machine().HeapBlocks(), 0);

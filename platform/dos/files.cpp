@@ -45,3 +45,24 @@ uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& posit
   if (code == 0) position = int32_t(((r.dx & 0xFFFF) << 16) | (r.ax & 0xFFFF));
   return code;
 }
+
+bool DosHandleSizesAreLive() { return false; }
+
+namespace {
+
+// IOCTL 4400h, the device information, answers 6 for a handle that is not open.
+uint16_t CheckOpen(uint16_t handle) {
+  Registers r{0x4400, handle, 0, 0, 0, 0};
+  return DosCall(r);
+}
+
+}  // namespace
+
+// DOS keeps no identity of a file that a program could ask for, and needs
+// none here (see services/files.h).
+uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same) {
+  uint16_t code = CheckOpen(handle);
+  if (code == 0) code = CheckOpen(other);
+  same = code == 0;
+  return code;
+}

@@ -172,3 +172,15 @@ uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& posit
   Foresee(file->view, file->position);
   return 0;
 }
+
+// Every read and every seek from the end asks the file itself (fstat).
+bool DosHandleSizesAreLive() { return true; }
+
+uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same) {
+  same = false;
+  const OpenFile* first = FindOpenFile(handle);
+  const OpenFile* second = FindOpenFile(other);
+  if (first == nullptr || second == nullptr) return DosInvalidHandle;
+  same = first->SameFile(*second);
+  return 0;
+}

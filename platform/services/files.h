@@ -52,10 +52,8 @@ uint16_t DosClose(uint16_t handle);
 // 3Fh: reads up to count bytes at the file pointer and moves it on by done.
 // Reaching the end of the file is no error: done is then less than count
 // (0 at or past the end, or for a count of 0). The end is the one this
-// handle knows: on DOS each open file keeps its own size, which a node
-// appending through its own handle need not move (the Linux build reads to
-// the file's real end). 5 when the handle was opened for writing only, or
-// when any byte of the range lies in a region that another handle or
+// handle knows (see DosHandleSizesAreLive). 5 when the handle was opened for
+// writing only, or when any byte of the range lies in a region that another handle or
 // process has locked (nothing is read, the pointer stays); 6 not open. What
 // one handle wrote the others read at once.
 uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done);
@@ -73,5 +71,23 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t&
 // 42h: sets the 32-bit file pointer to offset from origin and answers where
 // it is. From the start the offset is unsigned, as DOS's CX:DX: a negative
 // one lands near 4 GB. A pointer past the end is no error. The end is the
-// size this handle knows (see DosRead). 1 for another origin; 6 not open.
+// size this handle knows (see DosHandleSizesAreLive). 1 for another origin;
+// 6 not open.
 uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& position);
+
+// Whether every handle's end is the file's live size. True on Linux, where
+// each read and each seek from the end sees the size the file has at that
+// moment, however it grew or shrank. False on DOS and on the simulated
+// machine (unless a test makes them live): each open file keeps the size it learned when it was opened, which a node
+// appending through a handle of its own does not move, and which grows only
+// by writes through this handle.
+bool DosHandleSizesAreLive();
+
+// Whether handle and other, a handle opened after it on the same name, reach
+// one file. On DOS they always do: file sharing refuses to rename or delete
+// a file that is open, and a DOS name has neither links nor case. On Linux
+// the name can come to reach another file while the first stays open (a
+// file renamed over it, a symbolic link switched, another spelling of it
+// made beside it), so the Linux build compares device and inode, and the
+// simulated machine its files. 6 when either handle is not open.
+uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same);

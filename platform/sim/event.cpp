@@ -51,6 +51,9 @@ std::string Event::ToString() const {
     line += " @" + std::to_string(position) + " +" + std::to_string(count) + arrow;
   } else if (call == "seek") {
     line += " @" + std::to_string(position) + (count == 1 ? " cur" : count == 2 ? " end" : "") + arrow;
+  } else if (call == "samefile") {
+    line += count != 0 ? " same" : " other";
+    if (result != 0) line += arrow;
   } else if (call == "open") {
     line += " mode " + Hex(uint32_t(count), 2) + arrow;
   } else if (call == "findfirst") {

@@ -20,6 +20,10 @@ constexpr uint64_t kLargestFile = 0x7FFFFFFF;
 
 uint8_t AccessOf(const OpenFile& file) { return file.mode & 7; }
 
+uint32_t SizeSeen(const State& state, const OpenFile& file) {
+  return state.liveSizes ? uint32_t(file.node->bytes.size()) : file.size;
+}
+
 uint16_t FreeHandle(const State& state) {
   for (uint16_t handle = kFirstHandle; handle <= kLastHandle; ++handle) {
     if (state.handles.count(handle) == 0) return handle;
@@ -92,7 +96,7 @@ uint16_t Read(State& state, uint16_t handle, void* buffer, uint16_t count, uint1
   if (file->node->device) return 0;
   if (LockedByOthers(state, *file, handle, count)) return DosAccessDenied;
   // Reads end at this handle's idea of the size, even when the file has grown since.
-  uint64_t end = std::min<uint64_t>(file->size, file->node->bytes.size());
+  uint64_t end = std::min<uint64_t>(SizeSeen(state, *file), file->node->bytes.size());
   uint64_t moved = file->position < end ? std::min<uint64_t>(count, end - file->position) : 0;
   moved -= std::min<uint64_t>(moved, shortBy);
   if (moved != 0) std::memcpy(buffer, file->node->bytes.data() + file->position, moved);
@@ -220,7 +224,7 @@ uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& posit
     if (file == nullptr) return DosInvalidHandle;
     uint32_t base = 0;
     if (origin == SeekFromCurrent) base = file->position;
-    else if (origin == SeekFromEnd) base = file->size;
+    else if (origin == SeekFromEnd) base = SizeSeen(CurrentState(), *file);
     else if (origin != SeekFromStart) return DosInvalidFunction;
     // 32-bit arithmetic as in CX:DX: from the start a negative offset lands near 4 GB.
     file->position = base + uint32_t(offset);
@@ -228,4 +232,18 @@ uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& posit
     event.position = file->position;
     return 0;
   });
+}
+
+bool DosHandleSizesAreLive() { return CurrentState().liveSizes; }
+
+uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same) {
+  Event event = HandleEvent("samefile", handle);
+  Begin(event, false);
+  const OpenFile* first = FileOf(handle);
+  const OpenFile* second = FileOf(other);
+  event.result = first == nullptr || second == nullptr ? DosInvalidHandle : 0;
+  same = event.result == 0 && first->node == second->node;
+  event.count = same;
+  End(event);
+  return uint16_t(event.result);
 }

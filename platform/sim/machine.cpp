@@ -76,6 +76,17 @@ void Machine::GrowFileElsewhere(const std::string& path, const Bytes& tail) {
   file.bytes.insert(file.bytes.end(), tail.begin(), tail.end());
 }
 
+void Machine::ReplaceFileElsewhere(const std::string& path, const Bytes& bytes) {
+  Lookup found = Find(*state_, path);
+  if (found.node == nullptr || found.node->directory) Misuse("no such file: " + found.name.ToString());
+  auto& entry = found.parent->children[found.name.components.back()];
+  state_->replaced.push_back(std::move(entry));
+  entry = std::make_unique<Node>();
+  entry->bytes = bytes;
+}
+
+void Machine::SetHandleSizesLive(bool on) { state_->liveSizes = on; }
+
 void Machine::SetWriteProtected(char drive, bool on) { state_->drives[Upper(drive)].writeProtected = on; }
 
 void Machine::SetDiskFree(char drive, int64_t bytes) { state_->drives[Upper(drive)].diskFree = bytes; }

@@ -20,7 +20,8 @@ struct State;
 // One service call as the program made it. Handle-based calls carry the
 // file's path, so a log reads without handle numbers.
 struct Event {
-  std::string call{};            // "open", "create", "close", "read", "write", "seek", "lock", "unlock",
+  std::string call{};            // "open", "create", "close", "read", "write", "seek", "samefile" (its
+                                 // count 1 when the handles reach one file), "lock", "unlock",
                                  // "findfirst", "version", "getdate", "setdate", "time", "biostime",
                                  // "ticks", "probe-desqview", "probe-win-enhanced", "probe-win-standard",
                                  // "probe-doubledos", "doubledos-invisible", "release-desqview",
@@ -76,6 +77,12 @@ class Machine {
   // Another process appends to the file: open handles keep their old idea of
   // its size until they move past it themselves.
   void GrowFileElsewhere(const std::string& path, const Bytes& tail);
+  // Another process renames a new file over the name: the name reaches the
+  // new file, while handles open on the old one keep it.
+  void ReplaceFileElsewhere(const std::string& path, const Bytes& bytes);
+  // Every handle sees the file's size as it is at each read and seek, as on
+  // Linux; off (as on DOS) each keeps the size it learned.
+  void SetHandleSizesLive(bool on);
   void SetWriteProtected(char drive, bool on);  // writes and creates fail with 150
   void SetDiskFree(char drive, int64_t bytes);  // writes past it store fewer bytes
 

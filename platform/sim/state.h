@@ -91,6 +91,8 @@ struct State {
   std::map<const Node*, std::vector<RegionLock>> locks;
   std::map<std::string, std::unique_ptr<Node>> devices;  // by name, made when first named
   bool shareLoaded = true;
+  bool liveSizes = false;                       // handles see the file's size as it is, as on Linux
+  std::vector<std::unique_ptr<Node>> replaced;  // files another name took the place of, still open
 
   // faults
   std::vector<PendingFault> faults;

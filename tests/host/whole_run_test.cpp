@@ -222,6 +222,14 @@ std::vector<Scenario> Scenarios() {
       // Sizes of 2 GB and more are unsigned, and sizes past 32 bits are taken as 4 GB less a byte.
       Ok("UserFileOf3GiB", [](Layout& s) { s.userFileLength = uint64_t(3) << 30; }),
       Ok("UserFileJustPast4GiB", [](Layout& s) { s.userFileLength = (uint64_t(1) << 32) + 100; }),
+      // Two records past the last one that 32-bit positions reach, whose position wraps round onto the header.
+      Fails("LinkWrappingRoundOntoTheHeader", 2,
+            "Damaged tree: record 16777213 out of range on file DATA\\USER.SL2",
+            [](Layout& s) {
+              LinkPastTheEnd(s);
+              s.bbs.users.Record(3).right = 16777213;
+              s.userFileLength = (uint64_t(1) << 32) + 100;
+            }),
       Fails("CycleInTheTree", 2, "Damaged tree: record 1 reached twice on file DATA\\USER.SL2",
             [](Layout& s) { s.bbs.users.Record(s.bbs.users.root).left = s.bbs.users.root; }),
   };

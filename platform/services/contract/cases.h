@@ -60,6 +60,8 @@ bool Untouched(uint16_t handle, int32_t size);
   X(DeviceNamesWithAColon, TrueDos)                                  \
   X(ConIsTheConsole, 0)                                              \
   X(OtherDevices, 0)                                                 \
+  X(HandlesOnOneNameReachOneFile, 0)                                 \
+  X(SizeSeenThroughAnotherHandle, TrueDos)                           \
   /* services/locks.h */ X(LocksExcludeOverlaps, FileSharing)        \
   X(UnlockNamesExactlyALockedRegion, FileSharing)                    \
   X(TwentyLocksAtATime, FileSharing)                                 \

@@ -20,8 +20,9 @@ enum : uint8_t {
   // codes, seek origins and dates, for a pointer that stdio cannot seek to,
   // a write seen through another handle at once (DOSBox buffers each), a
   // dot after an extension (DOSBox keeps it in the name), a device name
-  // with a colon (3 there) and a read of NUL (DOSBox counts every byte
-  // asked as read).
+  // with a colon (3 there), a read of NUL (DOSBox counts every byte asked
+  // as read) and a size that another handle moved (DOSBox's handles see its
+  // host file's).
   TrueDos = 0x08,
 };
 

@@ -334,4 +334,39 @@ void OtherDevices(const Environment& machine, Findings& found) {
   for (const char* name : kNames) found.Equal(name, CreateCode(name), expected);
 }
 
+void HandlesOnOneNameReachOneFile(const Environment&, Findings& found) {
+  uint16_t first = OpenOrNote(found, kDataFile, ModeReadWrite);
+  uint16_t second = OpenOrNote(found, "c:/data.bin", ModeRead);
+  bool same = false;
+  found.Equal("two handles", DosSameFile(first, second, same), 0);
+  found.True("one file", same);
+  found.Equal("the other way round", DosSameFile(second, first, same), 0);
+  found.True("one file the other way round", same);
+  CloseOrNote(found, second);
+  same = true;
+  found.Equal("a handle closed", DosSameFile(first, second, same), DosInvalidHandle);
+  found.True("no answer for a closed handle", !same);
+  CloseOrNote(found, first);
+}
+
+// A node appends through its own handle: a handle whose size is live reads
+// the new bytes, one that keeps its size knows only the end it learned.
+void SizeSeenThroughAnotherHandle(const Environment&, Findings& found) {
+  uint16_t reader = OpenOrNote(found, kDataFile, ModeReadWrite);
+  uint16_t node = OpenOrNote(found, kDataFile, ModeReadWrite);
+  uint16_t done = 0;
+  found.Equal("the node appends", WriteAt(node, kDataSize, kWritten, sizeof kWritten, done), 0);
+  CloseOrNote(found, node);
+  bool live = DosHandleSizesAreLive();
+  int32_t seen = live ? kDataSize + int32_t(sizeof kWritten) : kDataSize;
+  found.Equal("size through the first handle", SizeOf(reader, 0), seen);
+  uint8_t bytes[8] = {};
+  found.Equal("read past the old end", ReadAt(reader, kDataSize, bytes, sizeof bytes, done), 0);
+  found.Equal("bytes past the old end", done, live ? int32_t(sizeof kWritten) : 0);
+  // Its own write of the tail teaches a handle the longer size.
+  found.Equal("the tail written again", WriteAt(reader, kDataSize, kWritten, sizeof kWritten, done), 0);
+  found.Equal("size after its own write", SizeOf(reader, 0), kDataSize + int32_t(sizeof kWritten));
+  CloseOrNote(found, reader);
+}
+
 }  // namespace contract
