@@ -10,6 +10,7 @@
 
 #include "platform/services/errors.h"
 #include "platform/host/errno_map.h"
+#include "platform/host/uninterrupted.h"
 
 namespace {
 
@@ -36,11 +37,14 @@ std::string Join(const std::string& directory, std::string_view name) {
 // several such names the first in byte order wins, so the choice never
 // depends on the order the directory happens to list them in.
 uint16_t FindCaseVariant(const std::string& directory, std::string_view name, std::optional<std::string>& found) {
-  DIR* listing = opendir(directory.c_str());
+  DIR* listing = Uninterrupted([&] { return opendir(directory.c_str()); }, [](DIR* got) { return got == nullptr; });
   if (listing == nullptr) {
     return errno == ENOENT || errno == ENOTDIR ? uint16_t(DosPathNotFound) : DosErrorFromErrno(errno);
   }
-  while (dirent* entry = readdir(listing)) {
+  auto next = [&] {
+    return Uninterrupted([&] { return readdir(listing); }, [](dirent* got) { return got == nullptr; });
+  };
+  while (dirent* entry = next()) {
     std::string_view candidate(entry->d_name);
     if (EqualIgnoringAsciiCase(candidate, name) && (!found || candidate < *found)) {
       found = std::string(candidate);
@@ -100,7 +104,7 @@ uint16_t ResolveDosPath(const char* dosPath, std::string& hostPath, DosDevice& d
 
     std::string exact = Join(hostPath, name);
     struct stat info;
-    if (stat(exact.c_str(), &info) != 0) {
+    if (Uninterrupted([&] { return stat(exact.c_str(), &info); }) != 0) {
       if (errno != ENOENT) return DosErrorFromErrno(errno);
       std::optional<std::string> variant;
       code = FindCaseVariant(hostPath, name, variant);
@@ -110,7 +114,7 @@ uint16_t ResolveDosPath(const char* dosPath, std::string& hostPath, DosDevice& d
         return last ? DosFileNotFound : DosPathNotFound;
       }
       exact = Join(hostPath, *variant);
-      if (!last && stat(exact.c_str(), &info) != 0) return DosPathNotFound;
+      if (!last && Uninterrupted([&] { return stat(exact.c_str(), &info); }) != 0) return DosPathNotFound;
     }
     if (!last && !S_ISDIR(info.st_mode)) return DosPathNotFound;
     hostPath = exact;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/host/errno_map.h"
+#include "platform/host/uninterrupted.h"
 
 // A file that another process cuts shorter while it is mapped raises SIGBUS
 // on any read of its pages past the new end. The size is looked at before a
@@ -78,8 +79,11 @@ void GiveUpMapping(FileView& view) {
 void Cover(FileView& view, int fd, uint64_t length) {
   void* at = MAP_FAILED;
   if (GuardCopies()) {
-    at = view.base == nullptr ? mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0)
-                              : mremap(const_cast<uint8_t*>(view.base), view.mapped, length, MREMAP_MAYMOVE);
+    auto map = [&] {
+      return view.base == nullptr ? mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0)
+                                  : mremap(const_cast<uint8_t*>(view.base), view.mapped, length, MREMAP_MAYMOVE);
+    };
+    at = Uninterrupted(map, [](void* got) { return got == MAP_FAILED; });
   }
   // A failed mremap leaves the old mapping, which goes with the rest.
   if (at == MAP_FAILED) {
@@ -94,7 +98,7 @@ void Cover(FileView& view, int fd, uint64_t length) {
 uint16_t LookAtSize(FileView& view, int fd) {
   TakeAnswer(view.sizeAnswer);
   struct stat info;
-  if (fstat(fd, &info) != 0) return DosErrorFromErrno(errno);
+  if (Uninterrupted([&] { return fstat(fd, &info); }) != 0) return DosErrorFromErrno(errno);
   view.knownSize = DosSize(info);
   if (view.knownSize > view.mapped) Cover(view, fd, view.knownSize);
   return 0;
@@ -102,8 +106,7 @@ uint16_t LookAtSize(FileView& view, int fd) {
 
 uint16_t ReadDirect(int fd, uint64_t position, uint8_t* to, uint64_t count, uint16_t& done) {
   while (done < count) {
-    ssize_t got = pread(fd, to + done, count - done, off_t(position) + done);
-    if (got < 0 && errno == EINTR) continue;
+    ssize_t got = Uninterrupted([&] { return pread(fd, to + done, count - done, off_t(position) + done); });
     if (got < 0) return DosErrorFromErrno(errno);
     if (got == 0) break;  // the end of the file
     done = uint16_t(done + got);

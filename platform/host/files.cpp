@@ -13,6 +13,7 @@
 #include "platform/host/file_view.h"
 #include "platform/host/open_files.h"
 #include "platform/host/locks.h"
+#include "platform/host/uninterrupted.h"
 
 namespace {
 
@@ -23,16 +24,13 @@ constexpr uint64_t kDosFileLimit = uint64_t(1) << 32;
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
 
 int OpenRetrying(const std::string& path, int flags) {
-  int fd;
-  do fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-  while (fd < 0 && errno == EINTR);
-  return fd;
+  return Uninterrupted([&] { return open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666); });
 }
 
 // An existing entry that DOS would refuse to open for the asked access.
 uint16_t CheckOpenable(const std::string& path, bool forWriting) {
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) return DosErrorFromErrno(errno);
+  if (Uninterrupted([&] { return stat(path.c_str(), &info); }) != 0) return DosErrorFromErrno(errno);
   if (S_ISDIR(info.st_mode)) return DosAccessDenied;
   if (forWriting && IsReadOnly(info)) return DosAccessDenied;
   return 0;
@@ -44,15 +42,12 @@ uint16_t CheckOpenable(const std::string& path, bool forWriting) {
 // The same file however it was named: another spelling, a link, a drive.
 uint16_t CutUnlessHeld(int fd) {
   struct stat info;
-  if (fstat(fd, &info) != 0) return DosErrorFromErrno(errno);
+  if (Uninterrupted([&] { return fstat(fd, &info); }) != 0) return DosErrorFromErrno(errno);
   for (const auto& [handle, file] : OpenFiles()) {
     if (file.device == info.st_dev && file.inode == info.st_ino) return DosAccessDenied;
   }
   if (!S_ISREG(info.st_mode)) return 0;  // a device has no length to cut
-  int result;
-  do result = ftruncate(fd, 0);
-  while (result != 0 && errno == EINTR);
-  return result == 0 ? 0 : DosErrorFromErrno(errno);
+  return Uninterrupted([&] { return ftruncate(fd, 0); }) == 0 ? 0 : DosErrorFromErrno(errno);
 }
 
 }  // namespace
@@ -141,8 +136,8 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t&
   if (code != 0) return code;
   auto* bytes = static_cast<const uint8_t*>(buffer);
   while (done < count) {
-    ssize_t put = pwrite(file->fd, bytes + done, count - done, off_t(file->position) + done);
-    if (put < 0 && errno == EINTR) continue;
+    ssize_t put =
+        Uninterrupted([&] { return pwrite(file->fd, bytes + done, count - done, off_t(file->position) + done); });
     // A full disk stores fewer bytes; the caller sees the short count.
     if (put < 0 && (errno == ENOSPC || errno == EDQUOT)) break;
     if (put < 0) return DosErrorFromErrno(errno);
@@ -162,7 +157,7 @@ uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& posit
     base = file->position;
   } else if (origin == SeekFromEnd) {
     struct stat info;
-    if (fstat(file->fd, &info) != 0) return DosErrorFromErrno(errno);
+    if (Uninterrupted([&] { return fstat(file->fd, &info); }) != 0) return DosErrorFromErrno(errno);
     base = uint32_t(DosSize(info));
   } else if (origin != SeekFromStart) {
     return DosInvalidFunction;

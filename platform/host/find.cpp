@@ -7,6 +7,7 @@
 #include "platform/services/find.h"
 #include "platform/host/dos_paths.h"
 #include "platform/host/errno_map.h"
+#include "platform/host/uninterrupted.h"
 
 // Linux has no hidden or system files, so every mask the program uses finds
 // the regular files and never a directory. A device is found, as on DOS, with
@@ -22,7 +23,8 @@ uint16_t DosFindFirst(const char* mask, uint8_t /*attributes*/, int32_t& size) {
     return 0;
   }
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) return errno == ENOENT ? uint16_t(DosNoMoreFiles) : DosErrorFromErrno(errno);
+  if (Uninterrupted([&] { return stat(path.c_str(), &info); }) != 0)
+    return errno == ENOENT ? uint16_t(DosNoMoreFiles) : DosErrorFromErrno(errno);
   if (!S_ISREG(info.st_mode)) return DosNoMoreFiles;
   size = int32_t(uint32_t(info.st_size));
   return 0;

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <time.h>
 
+#include "platform/host/uninterrupted.h"
+
 namespace fresh_answers {
 std::atomic<uint32_t> period{1};
 }
@@ -38,7 +40,8 @@ bool MakeTimer() {
   struct sigevent event = {};
   event.sigev_notify = SIGEV_SIGNAL;
   event.sigev_signo = SIGRTMIN;
-  return forkHandled && HandleTimerSignal() && timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
+  return forkHandled && HandleTimerSignal() &&
+         Uninterrupted([&] { return timer_create(CLOCK_MONOTONIC, &event, &timer); }) == 0;
 }
 
 bool StartTimer() {
@@ -47,7 +50,7 @@ bool StartTimer() {
   struct itimerspec once = {};
   once.it_value.tv_nsec = kAnswerNanoseconds;
   timerRunning.store(true);
-  if (timer_settime(timer, 0, &once, nullptr) == 0) return true;
+  if (Uninterrupted([&] { return timer_settime(timer, 0, &once, nullptr); }) == 0) return true;
   timerRunning.store(false);
   return false;
 }

@@ -7,6 +7,7 @@
 #include "platform/services/locks.h"
 #include "platform/host/errno_map.h"
 #include "platform/host/fresh_answers.h"
+#include "platform/host/uninterrupted.h"
 
 // Reads and writes check other holders' locks without a system call each,
 // with this guarantee: a read is done only if, at an instant at most 1 ms
@@ -46,10 +47,7 @@ struct flock Request(short type, const ByteRange& range) {
 }
 
 int Fcntl(int fd, int command, struct flock& request) {
-  int result;
-  do result = fcntl(fd, command, &request);
-  while (result != 0 && errno == EINTR);
-  return result;
+  return Uninterrupted([&] { return fcntl(fd, command, &request); });
 }
 
 // Whether another open file description, of this or any process, holds a

@@ -7,6 +7,7 @@
 
 #include "platform/services/errors.h"
 #include "platform/host/errno_map.h"
+#include "platform/host/uninterrupted.h"
 
 namespace {
 std::map<uint16_t, OpenFile> files;
@@ -17,7 +18,7 @@ OpenFile* lastFound;
 
 uint16_t AddOpenFile(int fd, uint8_t access, bool writeProtected, uint16_t& handle) {
   struct stat info;
-  if (fstat(fd, &info) != 0) {
+  if (Uninterrupted([&] { return fstat(fd, &info); }) != 0) {
     uint16_t code = DosErrorFromErrno(errno);
     close(fd);
     return code;

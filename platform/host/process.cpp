@@ -12,6 +12,7 @@
 #include "platform/services/process.h"
 
 #include "platform/host/process.h"
+#include "platform/host/uninterrupted.h"
 #include "platform/host/write_all.h"
 
 namespace {
@@ -36,12 +37,12 @@ bool Unusable(int fd) {
 bool HoldStandardDescriptors() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (!Unusable(fd)) continue;
-    int held = open("/dev/null", O_RDWR | O_NOCTTY);
+    int held = Uninterrupted([] { return open("/dev/null", O_RDWR | O_NOCTTY); });
     if (held < 0) held = memfd_create("quorvex-closed-descriptor", 0);
     if (held < 0) return false;
     // A closed fd is the lowest free number, so the new descriptor is fd itself.
     if (held != fd) {
-      if (dup2(held, fd) < 0) return false;
+      if (Uninterrupted([&] { return dup2(held, fd); }) < 0) return false;
       close(held);
     }
   }

@@ -14,6 +14,7 @@
 #include "platform/host/sleep.h"
 #include "platform/host/write_all.h"
 #include "platform/host/terminal_modes.h"
+#include "platform/host/uninterrupted.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ uint16_t WriteToTerminal(const char* sequence) {
 void ScreenStartup() {
   RestoreTerminal();
   if (onTerminal) close(consoleFd);
-  int terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  int terminal = Uninterrupted([] { return open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC); });
   onTerminal = terminal >= 0;
   consoleFd = onTerminal ? terminal : STDERR_FILENO;
   // The program's lines are all the screen shows, as on DOS.

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <iterator>
 
+#include "platform/host/uninterrupted.h"
+
 namespace {
 
 int terminalFd = -1;  // -1 while the settings are the terminal's own
@@ -19,7 +21,9 @@ struct sigaction previous[std::size(kSignals)];
 // Only the foreground job may set the terminal; a background one would be
 // stopped for trying, and must leave the settings to whoever has it now.
 void SetIfForeground(const struct termios& settings) {
-  if (terminalFd >= 0 && tcgetpgrp(terminalFd) == getpgrp()) tcsetattr(terminalFd, TCSANOW, &settings);
+  if (terminalFd >= 0 && tcgetpgrp(terminalFd) == getpgrp()) {
+    Uninterrupted([&] { return tcsetattr(terminalFd, TCSANOW, &settings); });
+  }
 }
 
 // Async-signal-safe. An ending signal's handler is reset as it is entered,
@@ -39,11 +43,11 @@ void OnSignal(int signal) {
 }  // namespace
 
 void QuietTerminal(int fd) {
-  if (tcgetpgrp(fd) != getpgrp() || tcgetattr(fd, &found) != 0) return;
+  if (tcgetpgrp(fd) != getpgrp() || Uninterrupted([&] { return tcgetattr(fd, &found); }) != 0) return;
   quiet = found;
   quiet.c_lflag &= tcflag_t(~(ECHO | ECHONL));
   quiet.c_lflag |= NOFLSH;
-  if (tcsetattr(fd, TCSANOW, &quiet) != 0) return;
+  if (Uninterrupted([&] { return tcsetattr(fd, TCSANOW, &quiet); }) != 0) return;
   terminalFd = fd;
   for (size_t i = 0; i < std::size(kSignals); ++i) {
     struct sigaction handler = {};

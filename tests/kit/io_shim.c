@@ -1,190 +1,263 @@
 // Loaded into quorvex with LD_PRELOAD, this stands between the program and
-// the host's open, pread, pwrite, write, fcntl and close, for the tests of
-// whole runs: a hostile host that fails one call, and a BBS node whose writes
-// land at exact moments of the program's own calls.
+// the host's calls, for the tests of whole runs: a hostile host that fails
+// calls or cuts a file under the program's mapping, a stop at one exact call
+// until the test lets the program go, a BBS node whose writes land at exact
+// moments of the program's own calls (io_shim_node.c), and a record of the
+// files the program wrote.
 //
-// A hostile host, QUORVEX_FAULT=CALL:N:WHAT: the Nth call of CALL (open,
-// pread, pwrite, write, fcntl or close, counted from the start) fails with
-// errno WHAT (EIO, ENOSPC, EACCES, EINTR, ENOMEM), or with WHAT "short"
-// moves half the bytes asked. A failed close has still closed, as on Linux.
+// QUORVEX_FAULT=CALL:N:WHAT, several joined by commas: the Nth call of CALL
+// (see kCallNames; counted from the start; "N+" for the Nth and every later
+// one) fails with errno WHAT (EIO, ENOSPC, EACCES, EINTR, ENOMEM, ENODEV,
+// EAGAIN),
+// or with WHAT "short" moves half the bytes asked. A failed close has still
+// closed, as on Linux.
 //
-// A node, QUORVEX_NODE_FILE=PATH: when the program opens PATH a second time
-// while it holds it open, the bytes of the file QUORVEX_NODE_APPEND are
-// appended to it; at the program's first write to PATH, or else when that
-// second descriptor is closed, the bytes of QUORVEX_NODE_LINK are written at
-// offset QUORVEX_NODE_LINK_AT. The node writes through descriptors of its own.
+// QUORVEX_CUT=N: just after the program's Nth mapping of a file (an mmap, or
+// an mremap of one), the file is cut to length 0 through a descriptor of the
+// shim's own, so that the program's next read of the mapping meets SIGBUS.
 //
-// QUORVEX_SHIM_SLEEPLESS=1: every sleep returns at once (the one-second
-// pause after the working line, among others), so that runs take milliseconds.
+// QUORVEX_HOLD=CALL:N[:PATH]: just before its Nth call of CALL, counting only
+// the calls on a file whose path ends in PATH at a '/' (a descriptor's path
+// is the one it was opened by), the program makes QUORVEX_HOLD_DIR/held and
+// waits until it can read a byte from the FIFO QUORVEX_HOLD_DIR/go.
 //
 // QUORVEX_SHIM_STOP_AT_LOCK=N: once the program's Nth region lock (an fcntl
 // that sets a read or write lock) is in place, the program stops itself
 // (SIGSTOP) until it is continued, so that a test can act while it holds it.
 //
-// QUORVEX_SHIM_REPORT=PATH gets, at the program's exit, the line "met" or
-// "unmet" for the fault and "writes N" for the program's writes to the node's
-// file.
+// QUORVEX_SHIM_SLEEPLESS=1: every sleep returns at once (the one-second
+// pause after the working line, among others), so that runs take milliseconds.
+//
+// QUORVEX_SHIM_REPORT=PATH gets, at the program's exit, "met F" or "unmet F"
+// for each fault F, "bus N" for the SIGBUS signals the program's handler took,
+// "cut" when the file was cut,
+// "wrote DEVICE INODE N" for each file the program's write-family calls
+// (write, pwrite, ftruncate, a shared writable mmap) reached, and "end".
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
 
-enum Call { CallOpen, CallPread, CallPwrite, CallWrite, CallFcntl, CallClose, CallCount };
-static const char* const kCallNames[CallCount] = {"open", "pread", "pwrite", "write", "fcntl", "close"};
+#include "tests/kit/io_shim_calls.h"
+
+struct RealCalls real;
+
+static const char* const kCallNames[CallCount] = {"open",   "stat",   "fstat",        "opendir",      "pread",
+                                                  "pwrite", "write",  "ftruncate",    "fcntl",        "close",
+                                                  "mmap",   "mremap", "timer_create", "timer_settime"};
+
+enum { kMaxFaults = 4, kMaxWritten = 64, kMaxMappings = 16 };
 
 static struct {
-  int (*open)(const char*, int, ...);
-  ssize_t (*pread)(int, void*, size_t, off_t);
-  ssize_t (*pwrite)(int, const void*, size_t, off_t);
-  ssize_t (*write)(int, const void*, size_t);
-  int (*fcntl)(int, int, ...);
-  int (*close)(int);
-} real;
-
-static struct {
-  int call;  // -1: no fault
+  int call;
   long nth;
+  int fromThenOn;
   int error;  // 0: a short transfer
   int met;
-} fault = {-1, 0, 0, 0};
+  char text[48];
+} faults[kMaxFaults];
+static int faultCount;
 static long calls[CallCount];
+
+static struct {
+  int call;  // -1: no hold
+  long nth;
+  const char* path;
+  long seen;
+} hold = {-1, 0, NULL, 0};
+
 static long stopAtLock;  // 0: never
 static long locksPlaced;
 
-enum { kMaxFd = 1024 };
+static long cutAfter;  // 0: no cut
+static long mappingsMade;
+static int cut;
+static struct {
+  void* base;
+  int fd;
+} mappings[kMaxMappings];
+
+static char* paths[kMaxFd];  // the path each descriptor was opened by
+
 static struct {
   dev_t device;
   ino_t inode;
-  int active;
-  char held[kMaxFd];  // the program's descriptors on the node's file
-  int second;         // the descriptor of the second open; -1 before it
-  int appended;
-  int linked;
-  long writes;
-} node;
+  long calls;
+} written[kMaxWritten];
+static int writtenCount;
 
-static void Resolve(void) {
+static void (*programBusHandler)(int, siginfo_t*, void*);
+static volatile sig_atomic_t busErrors;
+
+void Resolve(void) {
   if (real.open != NULL) return;
   // The POSIX way of taking a function from dlsym.
   *(void**)&real.open = dlsym(RTLD_NEXT, "open");
+  *(void**)&real.stat = dlsym(RTLD_NEXT, "stat");
+  *(void**)&real.fstat = dlsym(RTLD_NEXT, "fstat");
+  *(void**)&real.opendir = dlsym(RTLD_NEXT, "opendir");
   *(void**)&real.pread = dlsym(RTLD_NEXT, "pread");
   *(void**)&real.pwrite = dlsym(RTLD_NEXT, "pwrite");
   *(void**)&real.write = dlsym(RTLD_NEXT, "write");
+  *(void**)&real.ftruncate = dlsym(RTLD_NEXT, "ftruncate");
   *(void**)&real.fcntl = dlsym(RTLD_NEXT, "fcntl");
   *(void**)&real.close = dlsym(RTLD_NEXT, "close");
+  *(void**)&real.mmap = dlsym(RTLD_NEXT, "mmap");
+  *(void**)&real.mremap = dlsym(RTLD_NEXT, "mremap");
+  *(void**)&real.munmap = dlsym(RTLD_NEXT, "munmap");
+  *(void**)&real.sigaction = dlsym(RTLD_NEXT, "sigaction");
+  *(void**)&real.timerCreate = dlsym(RTLD_NEXT, "timer_create");
+  *(void**)&real.timerSettime = dlsym(RTLD_NEXT, "timer_settime");
+}
+
+static int CallNamed(const char* name) {
+  for (int i = 0; i < CallCount; ++i) {
+    if (strcmp(name, kCallNames[i]) == 0) return i;
+  }
+  return -1;
 }
 
 static int ErrorNamed(const char* name) {
   static const struct {
     const char* name;
     int error;
-  } kErrors[] = {{"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EACCES", EACCES}, {"EINTR", EINTR}, {"ENOMEM", ENOMEM}};
+  } kErrors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EACCES", EACCES}, {"EINTR", EINTR},
+                 {"ENOMEM", ENOMEM}, {"ENODEV", ENODEV}, {"EAGAIN", EAGAIN}, {"short", 0}};
   for (size_t i = 0; i < sizeof kErrors / sizeof kErrors[0]; ++i) {
     if (strcmp(name, kErrors[i].name) == 0) return kErrors[i].error;
   }
   return -1;
 }
 
-__attribute__((constructor)) static void Start(void) {
-  Resolve();
+__attribute__((noreturn)) static void Unreadable(const char* variable, const char* value) {
+  fprintf(stderr, "io_shim: cannot read %s=%s\n", variable, value);
+  _exit(120);
+}
+
+static void ReadFaults(void) {
   const char* asked = getenv("QUORVEX_FAULT");
-  char call[16], what[16];
-  if (asked != NULL && sscanf(asked, "%15[a-z]:%ld:%15s", call, &fault.nth, what) == 3) {
-    for (int i = 0; i < CallCount; ++i) {
-      if (strcmp(call, kCallNames[i]) == 0) fault.call = i;
-    }
-    fault.error = strcmp(what, "short") == 0 ? 0 : ErrorNamed(what);
-    if (fault.call < 0 || fault.error < 0) {
-      fprintf(stderr, "io_shim: cannot read QUORVEX_FAULT=%s\n", asked);
-      _exit(120);
-    }
-  }
-  const char* stop = getenv("QUORVEX_SHIM_STOP_AT_LOCK");
-  if (stop != NULL) stopAtLock = atol(stop);
-  const char* file = getenv("QUORVEX_NODE_FILE");
-  struct stat info;
-  node.second = -1;
-  if (file != NULL && stat(file, &info) == 0) {
-    node.device = info.st_dev;
-    node.inode = info.st_ino;
-    node.active = 1;
+  if (asked == NULL) return;
+  const char* at = asked;
+  while (*at != 0) {
+    if (faultCount == kMaxFaults) Unreadable("QUORVEX_FAULT", asked);
+    char call[16], what[16];
+    int used = 0;
+    if (sscanf(at, "%15[a-z_]:%ld%n", call, &faults[faultCount].nth, &used) != 2) Unreadable("QUORVEX_FAULT", asked);
+    const char* rest = at + used;
+    faults[faultCount].fromThenOn = *rest == '+';
+    if (*rest == '+') ++rest;
+    int more = 0;
+    if (sscanf(rest, ":%15[A-Za-z]%n", what, &more) != 1) Unreadable("QUORVEX_FAULT", asked);
+    faults[faultCount].call = CallNamed(call);
+    faults[faultCount].error = ErrorNamed(what);
+    if (faults[faultCount].call < 0 || faults[faultCount].error < 0) Unreadable("QUORVEX_FAULT", asked);
+    size_t length = (size_t)(rest + more - at);
+    if (length >= sizeof faults[faultCount].text) length = sizeof faults[faultCount].text - 1;
+    memcpy(faults[faultCount].text, at, length);
+    ++faultCount;
+    at = rest + more;
+    if (*at == ',') ++at;
   }
 }
 
-// Counts the call; true when this is the one to fail. errno is set for it.
-static int Fails(enum Call call) {
-  if (++calls[call] != fault.nth || (int)call != fault.call) return 0;
-  fault.met = 1;
-  if (fault.error == 0) return 0;
-  errno = fault.error;
-  return 1;
+static void ReadHold(void) {
+  const char* asked = getenv("QUORVEX_HOLD");
+  if (asked == NULL) return;
+  char call[16];
+  int used = 0;
+  if (sscanf(asked, "%15[a-z_]:%ld%n", call, &hold.nth, &used) != 2) Unreadable("QUORVEX_HOLD", asked);
+  hold.call = CallNamed(call);
+  if (hold.call < 0 || getenv("QUORVEX_HOLD_DIR") == NULL) Unreadable("QUORVEX_HOLD", asked);
+  if (asked[used] == ':') hold.path = asked + used + 1;
+}
+
+__attribute__((constructor)) static void Start(void) {
+  Resolve();
+  ReadFaults();
+  ReadHold();
+  const char* stop = getenv("QUORVEX_SHIM_STOP_AT_LOCK");
+  if (stop != NULL) stopAtLock = atol(stop);
+  const char* cutAsked = getenv("QUORVEX_CUT");
+  if (cutAsked != NULL) cutAfter = atol(cutAsked);
+  NodeStart();
+}
+
+// Whether path ends in tail, all of it or after a '/'.
+static int EndsIn(const char* path, const char* tail) {
+  if (path == NULL) return 0;
+  size_t length = strlen(path);
+  size_t tailLength = strlen(tail);
+  if (tailLength > length || strcmp(path + length - tailLength, tail) != 0) return 0;
+  return tailLength == length || path[length - tailLength - 1] == '/';
+}
+
+const char* PathOf(int fd) { return fd >= 0 && fd < kMaxFd ? paths[fd] : NULL; }
+
+// The program stops here, when this is the call to hold it at, until the test lets it go.
+void Hold(enum Call call, const char* path) {
+  if ((int)call != hold.call || (hold.path != NULL && !EndsIn(path, hold.path)) || ++hold.seen != hold.nth) return;
+  char name[4096];
+  const char* dir = getenv("QUORVEX_HOLD_DIR");
+  // Open before it says it is held, so that the test's letting go always finds it waiting.
+  snprintf(name, sizeof name, "%s/go", dir);
+  int go = real.open(name, O_RDWR | O_CLOEXEC);
+  snprintf(name, sizeof name, "%s/held", dir);
+  int held = real.open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (held >= 0) real.close(held);
+  char byte;
+  while (go >= 0 && read(go, &byte, 1) < 0 && errno == EINTR) {}
+  if (go >= 0) real.close(go);
+}
+
+// Counts the call; true when it is to fail, with errno set for it.
+int Fails(enum Call call) {
+  ++calls[call];
+  for (int i = 0; i < faultCount; ++i) {
+    if (faults[i].call != (int)call) continue;
+    if (calls[call] != faults[i].nth && !(faults[i].fromThenOn && calls[call] > faults[i].nth)) continue;
+    faults[i].met = 1;
+    if (faults[i].error == 0) continue;
+    errno = faults[i].error;
+    return 1;
+  }
+  return 0;
 }
 
 // How many of count bytes a transfer moves: half of them when it is to be short.
-static size_t Moved(enum Call call, size_t count) {
-  if ((int)call == fault.call && calls[call] == fault.nth && fault.error == 0 && count > 1) return count / 2;
+size_t Moved(enum Call call, size_t count) {
+  for (int i = 0; i < faultCount; ++i) {
+    if (faults[i].call == (int)call && faults[i].error == 0 && calls[call] == faults[i].nth && count > 1) {
+      return count / 2;
+    }
+  }
   return count;
 }
 
-static int OnNodeFile(int fd) { return node.active && fd >= 0 && fd < kMaxFd && node.held[fd]; }
-
-// The node writes the whole of a file's bytes at offset, through its own descriptor.
-static void NodeWrites(const char* bytesFrom, off_t offset) {
-  const char* path = getenv("QUORVEX_NODE_FILE");
-  int from = bytesFrom == NULL ? -1 : real.open(bytesFrom, O_RDONLY | O_CLOEXEC);
-  int to = real.open(path, O_WRONLY | O_CLOEXEC);
-  char buffer[4096];
-  ssize_t got;
-  while (from >= 0 && to >= 0 && (got = read(from, buffer, sizeof buffer)) > 0) {
-    if (real.pwrite(to, buffer, (size_t)got, offset) != got) break;
-    offset += got;
-  }
-  if (from >= 0) real.close(from);
-  if (to >= 0) real.close(to);
-}
-
-static void NodeLinks(void) {
-  if (node.linked) return;
-  node.linked = 1;
-  const char* at = getenv("QUORVEX_NODE_LINK_AT");
-  NodeWrites(getenv("QUORVEX_NODE_LINK"), at == NULL ? 0 : (off_t)atoll(at));
-}
-
-static void NodeSeesOpen(int fd) {
-  if (!node.active || fd < 0 || fd >= kMaxFd) return;
+// A write-family call of the program reaches the file behind fd.
+void Writes(int fd) {
   struct stat info;
-  if (fstat(fd, &info) != 0 || info.st_dev != node.device || info.st_ino != node.inode) return;
-  int heldBefore = 0;
-  for (int i = 0; i < kMaxFd; ++i) heldBefore |= node.held[i];
-  node.held[fd] = 1;
-  if (!heldBefore || node.appended) return;
-  node.appended = 1;
-  node.second = fd;
-  struct stat now;
-  if (stat(getenv("QUORVEX_NODE_FILE"), &now) == 0) NodeWrites(getenv("QUORVEX_NODE_APPEND"), now.st_size);
-}
-
-static void NodeSeesWrite(int fd) {
-  if (!OnNodeFile(fd)) return;
-  ++node.writes;
-  if (node.appended) NodeLinks();
-}
-
-static int OpenCall(const char* path, int flags, mode_t mode) {
-  Resolve();
-  if (Fails(CallOpen)) return -1;
-  int fd = real.open(path, flags, mode);
-  NodeSeesOpen(fd);
-  return fd;
+  if (real.fstat(fd, &info) != 0) return;
+  for (int i = 0; i < writtenCount; ++i) {
+    if (written[i].device == info.st_dev && written[i].inode == info.st_ino) {
+      ++written[i].calls;
+      return;
+    }
+  }
+  if (writtenCount == kMaxWritten) return;
+  written[writtenCount].device = info.st_dev;
+  written[writtenCount].inode = info.st_ino;
+  written[writtenCount].calls = 1;
+  ++writtenCount;
 }
 
 int open(const char* path, int flags, ...) {
@@ -195,13 +268,44 @@ int open(const char* path, int flags, ...) {
     mode = va_arg(arguments, mode_t);
     va_end(arguments);
   }
-  return OpenCall(path, flags, mode);
+  Resolve();
+  Hold(CallOpen, path);
+  if (Fails(CallOpen)) return -1;
+  int fd = real.open(path, flags, mode);
+  if (fd >= 0 && fd < kMaxFd) {
+    free(paths[fd]);
+    paths[fd] = strdup(path);
+  }
+  NodeSeesOpen(fd);
+  return fd;
 }
 
 int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
+int stat(const char* path, struct stat* info) {
+  Resolve();
+  Hold(CallStat, path);
+  if (Fails(CallStat)) return -1;
+  return real.stat(path, info);
+}
+
+int fstat(int fd, struct stat* info) {
+  Resolve();
+  Hold(CallFstat, PathOf(fd));
+  if (Fails(CallFstat)) return -1;
+  return real.fstat(fd, info);
+}
+
+DIR* opendir(const char* path) {
+  Resolve();
+  Hold(CallOpendir, path);
+  if (Fails(CallOpendir)) return NULL;
+  return real.opendir(path);
+}
+
 ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
   Resolve();
+  Hold(CallPread, PathOf(fd));
   if (Fails(CallPread)) return -1;
   return real.pread(fd, buffer, Moved(CallPread, count), offset);
 }
@@ -210,7 +314,9 @@ ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) __attribute__(
 
 ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
   Resolve();
+  Hold(CallPwrite, PathOf(fd));
   if (Fails(CallPwrite)) return -1;
+  Writes(fd);
   NodeSeesWrite(fd);
   return real.pwrite(fd, buffer, Moved(CallPwrite, count), offset);
 }
@@ -219,10 +325,22 @@ ssize_t pwrite64(int fd, const void* buffer, size_t count, off_t offset) __attri
 
 ssize_t write(int fd, const void* buffer, size_t count) {
   Resolve();
+  Hold(CallWrite, PathOf(fd));
   if (Fails(CallWrite)) return -1;
+  Writes(fd);
   NodeSeesWrite(fd);
   return real.write(fd, buffer, Moved(CallWrite, count));
 }
+
+int ftruncate(int fd, off_t length) {
+  Resolve();
+  Hold(CallFtruncate, PathOf(fd));
+  if (Fails(CallFtruncate)) return -1;
+  Writes(fd);
+  return real.ftruncate(fd, length);
+}
+
+int ftruncate64(int fd, off_t length) __attribute__((alias("ftruncate")));
 
 static int PlacesLock(int command, const void* argument) {
   int setting = command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK || command == F_OFD_SETLKW;
@@ -235,6 +353,7 @@ int fcntl(int fd, int command, ...) {
   void* argument = va_arg(arguments, void*);
   va_end(arguments);
   Resolve();
+  Hold(CallFcntl, PathOf(fd));
   if (Fails(CallFcntl)) return -1;
   int result = real.fcntl(fd, command, argument);
   if (result == 0 && PlacesLock(command, argument) && ++locksPlaced == stopAtLock) raise(SIGSTOP);
@@ -245,16 +364,117 @@ int fcntl64(int fd, int command, ...) __attribute__((alias("fcntl")));
 
 int close(int fd) {
   Resolve();
-  if (OnNodeFile(fd)) {
-    node.held[fd] = 0;
-    if (fd == node.second) NodeLinks();
-  }
+  Hold(CallClose, PathOf(fd));
+  NodeSeesClose(fd);
   int failed = Fails(CallClose);
   int error = errno;
   int result = real.close(fd);
+  if (fd >= 0 && fd < kMaxFd) {
+    free(paths[fd]);
+    paths[fd] = NULL;
+  }
   if (!failed) return result;
   errno = error;
   return -1;
+}
+
+static void Remember(void* base, int fd) {
+  for (int i = 0; i < kMaxMappings; ++i) {
+    if (mappings[i].base == NULL) {
+      mappings[i].base = base;
+      mappings[i].fd = fd;
+      return;
+    }
+  }
+}
+
+static int MappingAt(void* base) {
+  for (int i = 0; i < kMaxMappings; ++i) {
+    if (mappings[i].base == base && base != NULL) return i;
+  }
+  return -1;
+}
+
+// Cuts the file to length 0 after the mapping asked for, through a descriptor of its own.
+static void CutWhenAsked(int fd) {
+  if (cutAfter == 0 || ++mappingsMade != cutAfter || PathOf(fd) == NULL) return;
+  int own = real.open(PathOf(fd), O_WRONLY | O_CLOEXEC);
+  if (own < 0) return;
+  cut = real.ftruncate(own, 0) == 0;
+  real.close(own);
+}
+
+void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
+  Resolve();
+  Hold(CallMmap, PathOf(fd));
+  if (Fails(CallMmap)) return MAP_FAILED;
+  void* at = real.mmap(address, length, protection, flags, fd, offset);
+  if (at == MAP_FAILED || fd < 0) return at;
+  if ((protection & PROT_WRITE) != 0 && (flags & MAP_SHARED) != 0) Writes(fd);
+  Remember(at, fd);
+  CutWhenAsked(fd);
+  return at;
+}
+
+void* mmap64(void* address, size_t length, int protection, int flags, int fd, off_t offset)
+    __attribute__((alias("mmap")));
+
+void* mremap(void* old, size_t oldLength, size_t length, int flags, ...) {
+  void* fixed = NULL;
+  if ((flags & MREMAP_FIXED) != 0) {
+    va_list arguments;
+    va_start(arguments, flags);
+    fixed = va_arg(arguments, void*);
+    va_end(arguments);
+  }
+  Resolve();
+  int mapping = MappingAt(old);
+  int fd = mapping < 0 ? -1 : mappings[mapping].fd;
+  Hold(CallMremap, PathOf(fd));
+  if (Fails(CallMremap)) return MAP_FAILED;
+  void* at = real.mremap(old, oldLength, length, flags, fixed);
+  if (at == MAP_FAILED || mapping < 0) return at;
+  mappings[mapping].base = at;
+  CutWhenAsked(fd);
+  return at;
+}
+
+int munmap(void* address, size_t length) {
+  Resolve();
+  int mapping = MappingAt(address);
+  if (mapping >= 0) mappings[mapping].base = NULL;
+  return real.munmap(address, length);
+}
+
+static void CountedBusError(int signal, siginfo_t* info, void* context) {
+  ++busErrors;
+  programBusHandler(signal, info, context);
+}
+
+// The program's SIGBUS handler is wrapped, to count what it takes.
+int sigaction(int signal, const struct sigaction* action, struct sigaction* old) {
+  Resolve();
+  if (signal != SIGBUS || action == NULL || (action->sa_flags & SA_SIGINFO) == 0) {
+    return real.sigaction(signal, action, old);
+  }
+  struct sigaction counted = *action;
+  programBusHandler = action->sa_sigaction;
+  counted.sa_sigaction = CountedBusError;
+  return real.sigaction(signal, &counted, old);
+}
+
+int timer_create(clockid_t clock, struct sigevent* event, timer_t* timer) {
+  Resolve();
+  Hold(CallTimerCreate, NULL);
+  if (Fails(CallTimerCreate)) return -1;
+  return real.timerCreate(clock, event, timer);
+}
+
+int timer_settime(timer_t timer, int flags, const struct itimerspec* value, struct itimerspec* old) {
+  Resolve();
+  Hold(CallTimerSettime, NULL);
+  if (Fails(CallTimerSettime)) return -1;
+  return real.timerSettime(timer, flags, value, old);
 }
 
 static int Sleepless(void) { return getenv("QUORVEX_SHIM_SLEEPLESS") != NULL; }
@@ -276,10 +496,17 @@ int clock_nanosleep(clockid_t clock, int flags, const struct timespec* pause, st
 __attribute__((destructor)) static void Report(void) {
   const char* path = getenv("QUORVEX_SHIM_REPORT");
   if (path == NULL) return;
+  FILE* out = NULL;
   int fd = real.open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  char text[256];
-  int length = snprintf(text, sizeof text, "%s\nwrites %ld\n", fault.met ? "met" : "unmet", node.writes);
-  real.write(fd, text, (size_t)length);
-  real.close(fd);
+  if (fd >= 0) out = fdopen(fd, "w");
+  if (out == NULL) return;
+  for (int i = 0; i < faultCount; ++i) fprintf(out, "%s %s\n", faults[i].met ? "met" : "unmet", faults[i].text);
+  fprintf(out, "bus %ld\n", (long)busErrors);
+  if (cut) fprintf(out, "cut\n");
+  for (int i = 0; i < writtenCount; ++i) {
+    fprintf(out, "wrote %lu %lu %ld\n", (unsigned long)written[i].device, (unsigned long)written[i].inode,
+            written[i].calls);
+  }
+  fprintf(out, "end\n");
+  fclose(out);
 }

@@ -1,14 +1,60 @@
 #include "tests/kit/io_shim.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace kit {
 
-void IoShim::Fault(const std::string& call, long nth, const std::string& what) {
-  settings_.push_back({"QUORVEX_FAULT", call + ":" + std::to_string(nth) + ":" + what});
+long ShimReport::WritesTo(const std::string& path) const {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) throw std::runtime_error("no such file: " + path);
+  long calls = 0;
+  for (const Written& file : written) {
+    if (file.device == info.st_dev && file.inode == info.st_ino) calls += file.calls;
+  }
+  return calls;
+}
+
+IoShim::IoShim() {
+  if (mkfifo((dir_.path() + "/go").c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+}
+
+IoShim::~IoShim() { LetGo(); }
+
+void IoShim::Fault(const std::string& call, long nth, const std::string& what, bool fromThenOn) {
+  faults_.push_back(call + ":" + std::to_string(nth) + (fromThenOn ? "+" : "") + ":" + what);
+}
+
+void IoShim::CutAfterMapping(long nth) { settings_.push_back({"QUORVEX_CUT", std::to_string(nth)}); }
+
+void IoShim::HoldAt(const std::string& call, long nth, const std::string& path) {
+  settings_.push_back({"QUORVEX_HOLD", call + ":" + std::to_string(nth) + (path.empty() ? "" : ":" + path)});
+}
+
+bool IoShim::WaitHeld(int seconds) const {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!dir_.Exists("held")) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Only a program waiting at its hold has the FIFO open; otherwise nothing is waiting.
+void IoShim::LetGo() {
+  int go = open((dir_.path() + "/go").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (go < 0) return;
+  char byte = 1;
+  if (write(go, &byte, 1) != 1) throw std::runtime_error("could not let the program go");
+  close(go);
 }
 
 void IoShim::Node(const std::string& file, const std::vector<uint8_t>& tail, const std::vector<uint8_t>& link,
@@ -25,6 +71,10 @@ void IoShim::StopAtLock(long nth) { settings_.push_back({"QUORVEX_SHIM_STOP_AT_L
 
 Environment IoShim::environment() const {
   Environment all = settings_;
+  std::string faults;
+  for (const std::string& fault : faults_) faults += (faults.empty() ? "" : ",") + fault;
+  if (!faults.empty()) all.push_back({"QUORVEX_FAULT", faults});
+  all.push_back({"QUORVEX_HOLD_DIR", dir_.path()});
   all.push_back({"LD_PRELOAD", QUORVEX_IO_SHIM});
   // A sanitized build wants its runtime first; the shim before it still sees every call.
   const char* asan = getenv("ASAN_OPTIONS");
@@ -35,10 +85,25 @@ Environment IoShim::environment() const {
 
 ShimReport IoShim::Report() const {
   std::ifstream in(dir_.path() + "/report");
-  std::string met, word;
   ShimReport report;
-  if (!(in >> met >> word >> report.nodeFileWrites)) throw std::runtime_error("the io shim reported nothing");
-  report.met = met == "met";
+  report.met = true;
+  std::string line;
+  bool ended = false;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word == "unmet") report.met = false;
+    if (word == "bus") words >> report.busErrors;
+    if (word == "cut") report.cut = true;
+    if (word == "wrote") {
+      ShimReport::Written file{};
+      words >> file.device >> file.inode >> file.calls;
+      report.written.push_back(file);
+    }
+    ended = ended || word == "end";
+  }
+  if (!ended) throw std::runtime_error("the io shim reported nothing");
   return report;
 }
 

@@ -1,8 +1,11 @@
 // Runs of quorvex with the io_shim library (io_shim.c) loaded through
-// LD_PRELOAD: a host that fails one call, a BBS node whose writes land at
-// exact moments of the program's own calls, a stop while the program holds a
-// lock, and what the shim saw.
+// LD_PRELOAD: a host that fails calls or cuts a file under the program's
+// mapping, a stop at one of the program's calls until the test lets it go
+// or while the program holds a lock, a BBS node whose writes land at exact
+// moments of the program's own calls, and what the shim saw.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -14,16 +17,47 @@
 namespace kit {
 
 struct ShimReport {
-  bool met = false;         // the fault's call was reached
-  long nodeFileWrites = 0;  // the program's writes to the node's file
+  bool met = false;    // every fault's call was reached
+  long busErrors = 0;  // SIGBUS signals the program's handler took
+  bool cut = false;    // the file was cut after the mapping asked for
+  struct Written {
+    dev_t device;
+    ino_t inode;
+    long calls;
+  };
+  std::vector<Written> written;  // the files the program's write-family calls reached
+
+  // The program's write-family calls (write, pwrite, ftruncate, a shared
+  // writable mapping) on the file at path as it is now, by its device and inode.
+  long WritesTo(const std::string& path) const;
 };
 
 class IoShim {
  public:
-  // The nth call of call ("open", "pread", "pwrite", "write", "fcntl",
-  // "close") fails with what ("EIO", "ENOSPC", "EACCES", "EINTR", "ENOMEM"),
-  // or with "short" moves half the bytes asked.
-  void Fault(const std::string& call, long nth, const std::string& what);
+  IoShim();
+  // Lets a program still held go.
+  ~IoShim();
+  IoShim(const IoShim&) = delete;
+  IoShim& operator=(const IoShim&) = delete;
+
+  // The nth call of call ("open", "stat", "fstat", "opendir", "pread",
+  // "pwrite", "write", "ftruncate", "fcntl", "close", "mmap", "mremap",
+  // "timer_create", "timer_settime"), counted from the start, fails with
+  // what ("EIO", "ENOSPC", "EACCES", "EINTR", "ENOMEM", "ENODEV", "EAGAIN"), or with
+  // "short" moves half the bytes asked. With fromThenOn every later call
+  // fails too. Several faults may be asked.
+  void Fault(const std::string& call, long nth, const std::string& what, bool fromThenOn = false);
+  // Just after the program's nth mapping of a file (an mmap, or an mremap of
+  // a mapping), the file is cut to length 0: the read of the mapping that
+  // follows meets SIGBUS.
+  void CutAfterMapping(long nth);
+  // Just before its nth call of call on a file whose path ends in path at a
+  // '/' ("" for any call of call; a descriptor's path is the one it was
+  // opened by), the program stops until LetGo.
+  void HoldAt(const std::string& call, long nth, const std::string& path = "");
+  // Whether the program stopped there within the seconds given.
+  bool WaitHeld(int seconds = 20) const;
+  void LetGo();
   // A node on file (a host path): tail is appended when the program opens it
   // a second time while holding it; link is written at linkAt at the
   // program's first write to it, or else when that second handle is closed.
@@ -43,6 +77,7 @@ class IoShim {
  private:
   TempDir dir_;
   Environment settings_;
+  std::vector<std::string> faults_;
 };
 
 }  // namespace kit

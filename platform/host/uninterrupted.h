@@ -1,0 +1,25 @@
+// Host calls made again for as long as a signal interrupts them. The
+// program's own signals (the timer of its fresh answers, Ctrl-C) interrupt
+// calls, and so does any handled signal on file systems that let one (NFS or
+// FUSE mounted with intr): DOS has no word for an interrupted call, so the
+// program never sees one. close is the exception, never made again: Linux
+// has closed the descriptor even when close reports EINTR.
+#pragma once
+
+#include <cerrno>
+
+// Makes call() again while its result is a failure (failed says which) with errno EINTR.
+template <typename Call, typename Failed>
+auto Uninterrupted(Call call, Failed failed) {
+  for (;;) {
+    errno = 0;
+    auto result = call();
+    if (!failed(result) || errno != EINTR) return result;
+  }
+}
+
+// For the calls that answer -1 when they fail.
+template <typename Call>
+auto Uninterrupted(Call call) {
+  return Uninterrupted(call, [](auto result) { return result == -1; });
+}
