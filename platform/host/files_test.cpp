@@ -1,7 +1,7 @@
 // What the Linux backend's files do beyond the service contract
 // (contract_test.cpp): read-only for root, case rules, a full disk, a
 // read-only file system, files that change under a mapped view, sizes past
-// 32 bits.
+// 32 bits, a name that comes to reach another file.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <stdlib.h>
@@ -174,6 +174,54 @@ TEST_F(DosFiles, AFileOf4GiBOrMoreIsTakenAs4GiBLessAByte) {
   EXPECT_EQ(std::string(bytes, done), "head");
   EXPECT_EQ(DosClose(handle), 0);
 }
+
+// A name that comes to reach another file while a handle opened on it stays
+// open: the next handle opened on the name is on another file.
+struct NameChange {
+  const char* name;
+  const char* file;  // the file the first handle is opened on, as C:\USER.SL2
+  bool linked;       // USER.SL2 is a symbolic link to it
+  void (*change)(const kit::TempDir& drive);
+  bool same;
+};
+
+const NameChange kNameChanges[] = {
+    {"RenamedOver", "USER.SL2", false,
+     [](const kit::TempDir& d) {
+       ASSERT_EQ(rename(d.Write("USER.NEW", "new").c_str(), (d.path() + "/USER.SL2").c_str()), 0);
+     },
+     false},
+    {"SymbolicLinkSwitched", "USER.V1", true,
+     [](const kit::TempDir& d) {
+       d.Write("USER.V2", "v2");
+       ASSERT_EQ(symlink("USER.V2", (d.path() + "/USER.TMP").c_str()), 0);
+       ASSERT_EQ(rename((d.path() + "/USER.TMP").c_str(), (d.path() + "/USER.SL2").c_str()), 0);
+     },
+     false},
+    {"ExactSpellingMadeBeside", "user.sl2", false, [](const kit::TempDir& d) { d.Write("USER.SL2", "exact"); }, false},
+    {"WrittenAgainInPlace", "USER.SL2", false, [](const kit::TempDir& d) { d.Write("USER.SL2", "rewritten"); }, true},
+};
+
+class NameMovedToAnotherFile : public DosFiles, public testing::WithParamInterface<NameChange> {};
+
+TEST_P(NameMovedToAnotherFile, TheNextHandleOnTheNameIsOnAnotherFile) {
+  const NameChange& c = GetParam();
+  drive.Write(c.file, "old");
+  if (c.linked) {
+    ASSERT_EQ(symlink(c.file, (drive.path() + "/USER.SL2").c_str()), 0);
+  }
+  uint16_t first = 0, second = 0;
+  ASSERT_EQ(DosOpen("C:\\USER.SL2", kReadWrite, first), 0);
+  c.change(drive);
+  ASSERT_EQ(DosOpen("C:\\USER.SL2", kReadWrite, second), 0);
+  bool same = !c.same;
+  EXPECT_EQ(DosSameFile(first, second, same), 0);
+  EXPECT_EQ(same, c.same);
+  EXPECT_EQ(DosClose(second), 0);
+  EXPECT_EQ(DosClose(first), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NameMovedToAnotherFile, testing::ValuesIn(kNameChanges), kit::CaseName());
 
 // A create over a file the program has open, as DOS with file sharing refuses
 // it: the BBS files are open deny-none while the report is created. The file
