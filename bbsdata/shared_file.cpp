@@ -79,7 +79,7 @@ void CopyTail(BinaryFile& fresh, BinaryFile& stale, int32_t from, int32_t to) {
 // renamed over it, or a link switched, is no growth of this one. Where every
 // handle's size is live (Linux) the stale handle already reads to the end,
 // and a copy could only put back bytes a node had changed in between.
-bool FreshHandleTeaches(const BinaryFile& stale, const BinaryFile& fresh) {
+bool TailMustBeCopied(const BinaryFile& stale, const BinaryFile& fresh) {
   bool same = false;
   return DosSameFile(stale.handle, fresh.handle, same) == 0 && same && !DosHandleSizesAreLive();
 }
@@ -94,7 +94,7 @@ void RefreshStaleSize(BinaryFile& file) {
   FileAssign(fresh, name);
   if (FileOpenExisting(fresh) != 0) return;
 
-  if (FreshHandleTeaches(file, fresh)) {
+  if (TailMustBeCopied(file, fresh)) {
     int32_t newSize = 0;
     FailOnError(FileSize(fresh, newSize), SiteRefreshNewSize);
     int32_t oldSize = 0;

@@ -6,8 +6,8 @@
 // files the program wrote.
 //
 // QUORVEX_FAULT=CALL:N:WHAT, several joined by commas: the Nth call of CALL
-// (see kCallNames; counted from the start; "N+" for the Nth and every later
-// one) fails with errno WHAT (EIO, ENOSPC, EACCES, EINTR, ENOMEM, ENODEV,
+// (see kCallNames; counted from the start; mmap and mremap only of files;
+// "N+" for the Nth and every later one) fails with errno WHAT (EIO, ENOSPC, EACCES, EINTR, ENOMEM, ENODEV,
 // EAGAIN),
 // or with WHAT "short" moves half the bytes asked. A failed close has still
 // closed, as on Linux.
@@ -68,6 +68,7 @@ static struct {
 } faults[kMaxFaults];
 static int faultCount;
 static long calls[CallCount];
+static int started;  // calls before the settings are read are the runtime's, and count for nothing
 
 static struct {
   int call;  // -1: no hold
@@ -190,6 +191,7 @@ __attribute__((constructor)) static void Start(void) {
   const char* cutAsked = getenv("QUORVEX_CUT");
   if (cutAsked != NULL) cutAfter = atol(cutAsked);
   NodeStart();
+  started = 1;
 }
 
 // Whether path ends in tail, all of it or after a '/'.
@@ -205,7 +207,8 @@ const char* PathOf(int fd) { return fd >= 0 && fd < kMaxFd ? paths[fd] : NULL; }
 
 // The program stops here, when this is the call to hold it at, until the test lets it go.
 void Hold(enum Call call, const char* path) {
-  if ((int)call != hold.call || (hold.path != NULL && !EndsIn(path, hold.path)) || ++hold.seen != hold.nth) return;
+  if (!started || (int)call != hold.call || (hold.path != NULL && !EndsIn(path, hold.path)) || ++hold.seen != hold.nth)
+    return;
   char name[4096];
   const char* dir = getenv("QUORVEX_HOLD_DIR");
   // Open before it says it is held, so that the test's letting go always finds it waiting.
@@ -221,6 +224,7 @@ void Hold(enum Call call, const char* path) {
 
 // Counts the call; true when it is to fail, with errno set for it.
 int Fails(enum Call call) {
+  if (!started) return 0;
   ++calls[call];
   for (int i = 0; i < faultCount; ++i) {
     if (faults[i].call != (int)call) continue;
@@ -404,12 +408,14 @@ static void CutWhenAsked(int fd) {
   real.close(own);
 }
 
+// Only mappings of files count: the runtime maps anonymous memory as it pleases.
 void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
   Resolve();
+  if (fd < 0) return real.mmap(address, length, protection, flags, fd, offset);
   Hold(CallMmap, PathOf(fd));
   if (Fails(CallMmap)) return MAP_FAILED;
   void* at = real.mmap(address, length, protection, flags, fd, offset);
-  if (at == MAP_FAILED || fd < 0) return at;
+  if (at == MAP_FAILED) return at;
   if ((protection & PROT_WRITE) != 0 && (flags & MAP_SHARED) != 0) Writes(fd);
   Remember(at, fd);
   CutWhenAsked(fd);
@@ -429,11 +435,12 @@ void* mremap(void* old, size_t oldLength, size_t length, int flags, ...) {
   }
   Resolve();
   int mapping = MappingAt(old);
-  int fd = mapping < 0 ? -1 : mappings[mapping].fd;
+  if (mapping < 0) return real.mremap(old, oldLength, length, flags, fixed);
+  int fd = mappings[mapping].fd;
   Hold(CallMremap, PathOf(fd));
   if (Fails(CallMremap)) return MAP_FAILED;
   void* at = real.mremap(old, oldLength, length, flags, fixed);
-  if (at == MAP_FAILED || mapping < 0) return at;
+  if (at == MAP_FAILED) return at;
   mappings[mapping].base = at;
   CutWhenAsked(fd);
   return at;
