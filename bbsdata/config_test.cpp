@@ -7,6 +7,8 @@
 
 namespace {
 
+using sim::Call;
+
 using namespace bbsimage;
 
 constexpr char kConfigPath[] = "C:\\BBS\\CONFIG.SL2";
@@ -17,15 +19,15 @@ TEST_F(ConfigTest, FilesAreSoughtWithMask21hAndOpenedReadWriteDenyNone) {
   InstallBbs();
   sim::Outcome out = RunProgram(" REPORT.TXT");
   EXPECT_EQ(out.exitCode, 0) << LogText();
-  auto finds = machine().Calls("findfirst");
+  auto finds = machine().Calls(Call::FindFirst);
   ASSERT_EQ(finds.size(), 1u);
   EXPECT_EQ(finds[0].path, kConfigPath);
-  EXPECT_EQ(finds[0].count, 0x21);
-  EXPECT_TRUE(machine().Calls("env").empty());  // found here: RARAR is not looked at
+  EXPECT_EQ(finds[0].mask, 0x21);
+  EXPECT_TRUE(machine().Calls(Call::Env).empty());  // found here: RARAR is not looked at
   for (const char* path : {kConfigPath, "C:\\BBS\\DATA\\NODES.SL2", "C:\\BBS\\DATA\\USER.SL2"}) {
-    auto opens = machine().Calls("open", path);
+    auto opens = machine().Calls(Call::Open, path);
     ASSERT_FALSE(opens.empty()) << path;
-    EXPECT_EQ(opens[0].count, 0x42) << path;
+    EXPECT_EQ(opens[0].mode, 0x42) << path;
   }
 }
 
@@ -36,8 +38,8 @@ TEST_F(ConfigTest, HiddenConfigFileIsNotFound) {
   EXPECT_EQ(out.exitCode, 0);
   EXPECT_EQ(machine().ConsoleLines().back(), "Could not open CONFIG File");
   // RARAR is not set: the second search looks in the current directory again.
-  EXPECT_EQ(machine().Calls("findfirst", kConfigPath).size(), 2u);
-  EXPECT_TRUE(machine().Calls("open", kConfigPath).empty());
+  EXPECT_EQ(machine().Calls(Call::FindFirst, kConfigPath).size(), 2u);
+  EXPECT_TRUE(machine().Calls(Call::Open, kConfigPath).empty());
 }
 
 TEST_F(ConfigTest, RararNamingADriveSearchesThatDrive) {
@@ -48,7 +50,7 @@ TEST_F(ConfigTest, RararNamingADriveSearchesThatDrive) {
   kit::InstallBbs(machine(), bbs, "D:");
   sim::Outcome out = RunProgram(" REPORT.TXT");
   EXPECT_EQ(out.exitCode, 0) << LogText();
-  auto finds = machine().Calls("findfirst");
+  auto finds = machine().Calls(Call::FindFirst);
   ASSERT_EQ(finds.size(), 2u);
   EXPECT_EQ(finds[1].path, "D:\\CONFIG.SL2");
 }
@@ -76,9 +78,9 @@ TEST_P(ConfigMismatchTest, StopsWithTheConfigFileClosed) {
   sim::Outcome out = RunProgram(" REPORT.TXT");
   EXPECT_EQ(out.exitCode, 1);
   EXPECT_EQ(machine().ConsoleLines().back(), "Version mismatch -- Please run CONFIG program");
-  EXPECT_EQ(machine().Calls("open", kConfigPath).size(), c.opened ? 1u : 0u);
-  EXPECT_EQ(machine().Calls("close", kConfigPath).size(), c.opened ? 1u : 0u);
-  EXPECT_TRUE(machine().Calls("open", "C:\\BBS\\DATA\\NODES.SL2").empty());
+  EXPECT_EQ(machine().Calls(Call::Open, kConfigPath).size(), c.opened ? 1u : 0u);
+  EXPECT_EQ(machine().Calls(Call::Close, kConfigPath).size(), c.opened ? 1u : 0u);
+  EXPECT_TRUE(machine().Calls(Call::Open, "C:\\BBS\\DATA\\NODES.SL2").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Mismatches, ConfigMismatchTest, testing::ValuesIn(kMismatches), kit::CaseName());
@@ -101,7 +103,7 @@ TEST_P(NodeCountTest, RegionLocksOnlyForMoreThanOneNode) {
   InstallBbs(bbs);
   sim::Outcome out = RunProgram(" REPORT.TXT");
   EXPECT_EQ(out.exitCode, 0) << LogText();
-  EXPECT_EQ(machine().Calls("lock", "C:\\BBS\\DATA\\USER.SL2").empty(), GetParam().nodeCount <= 1);
+  EXPECT_EQ(machine().Calls(Call::Lock, "C:\\BBS\\DATA\\USER.SL2").empty(), GetParam().nodeCount <= 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(NodeCounts, NodeCountTest, testing::ValuesIn(kNodeCounts), kit::CaseName());

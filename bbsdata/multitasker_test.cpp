@@ -11,10 +11,12 @@
 
 namespace {
 
-std::vector<std::string> CallsAmong(const sim::Machine& machine, const std::vector<std::string>& kinds) {
-  std::vector<std::string> calls;
+using sim::Call;
+
+std::vector<Call> CallsAmong(const sim::Machine& machine, const std::vector<Call>& kinds) {
+  std::vector<Call> calls;
   for (const sim::Event& event : machine.Log()) {
-    for (const std::string& kind : kinds) {
+    for (Call kind : kinds) {
       if (event.call == kind) calls.push_back(event.call);
     }
   }
@@ -29,34 +31,33 @@ struct DetectCase {
   uint16_t windowsStandard;
   uint8_t doubleDos;
   MultitaskerKind kind;
-  std::vector<std::string> calls;  // the probes made, in order
+  std::vector<Call> calls;  // the probes made, in order
 };
 
 // clang-format off
-const std::vector<std::string> kProbes = {"probe-desqview", "probe-win-enhanced", "version",
-                                          "probe-win-standard", "probe-doubledos",
-                                          "doubledos-invisible"};
-const std::vector<std::string> kAllProbes = {"probe-desqview", "probe-win-enhanced", "version",
-                                             "probe-win-standard", "probe-doubledos"};
+const std::vector<Call> kProbes = {Call::ProbeDesqview, Call::ProbeWindowsEnhanced, Call::Version,
+                                   Call::ProbeWindowsStandard, Call::ProbeDoubleDos, Call::DoubleDosInvisible};
+const std::vector<Call> kAllProbes = {Call::ProbeDesqview, Call::ProbeWindowsEnhanced, Call::Version,
+                                      Call::ProbeWindowsStandard, Call::ProbeDoubleDos};
 
 const DetectCase kDetectCases[] = {
     {"PlainDos", 0xFF, 0x00, 5, 0x4680, 0x00, MtNone, kAllProbes},
-    {"DesqviewInsideWindowsEnhanced", 0x00, 0x03, 5, 0x4680, 0x00, MtDesqview, {"probe-desqview"}},
+    {"DesqviewInsideWindowsEnhanced", 0x00, 0x03, 5, 0x4680, 0x00, MtDesqview, {Call::ProbeDesqview}},
     {"WindowsEnhanced", 0xFF, 0x03, 5, 0x4680, 0x00, MtWindowsEnhanced,
-     {"probe-desqview", "probe-win-enhanced"}},
+     {Call::ProbeDesqview, Call::ProbeWindowsEnhanced}},
     {"Windows386AnswersFF", 0xFF, 0xFF, 5, 0x4680, 0x00, MtWindowsEnhanced,
-     {"probe-desqview", "probe-win-enhanced"}},
+     {Call::ProbeDesqview, Call::ProbeWindowsEnhanced}},
     {"EnhancedAnswer80IsNone", 0xFF, 0x80, 5, 0x4680, 0x00, MtNone, kAllProbes},
-    {"Os2", 0xFF, 0x00, 20, 0x4680, 0x00, MtOs2, {"probe-desqview", "probe-win-enhanced", "version"}},
+    {"Os2", 0xFF, 0x00, 20, 0x4680, 0x00, MtOs2, {Call::ProbeDesqview, Call::ProbeWindowsEnhanced, Call::Version}},
     {"Os2CompatibilityBoxIsNone", 0xFF, 0x00, 10, 0x4680, 0x00, MtNone, kAllProbes},
     {"WindowsStandard", 0xFF, 0x00, 5, 0x0000, 0x00, MtWindowsStandard,
-     {"probe-desqview", "probe-win-enhanced", "version", "probe-win-standard"}},
+     {Call::ProbeDesqview, Call::ProbeWindowsEnhanced, Call::Version, Call::ProbeWindowsStandard}},
     {"DoubleDosVisible", 0xFF, 0x00, 5, 0x4680, 0x01, MtDoubleDos,
-     {"probe-desqview", "probe-win-enhanced", "version", "probe-win-standard", "probe-doubledos",
-      "probe-doubledos"}},
+     {Call::ProbeDesqview, Call::ProbeWindowsEnhanced, Call::Version, Call::ProbeWindowsStandard, Call::ProbeDoubleDos,
+      Call::ProbeDoubleDos}},
     {"DoubleDosInvisible", 0xFF, 0x00, 5, 0x4680, 0x02, MtDoubleDos,
-     {"probe-desqview", "probe-win-enhanced", "version", "probe-win-standard", "probe-doubledos",
-      "probe-doubledos", "doubledos-invisible"}},
+     {Call::ProbeDesqview, Call::ProbeWindowsEnhanced, Call::Version, Call::ProbeWindowsStandard, Call::ProbeDoubleDos,
+      Call::ProbeDoubleDos, Call::DoubleDosInvisible}},
 };
 // clang-format on
 
@@ -89,9 +90,9 @@ TEST_F(DetectionAfresh, StartsEverySettingAfresh) {
     DetectMultitasker();
     WaitTicks(0);
   });
-  EXPECT_EQ(CallsAmong(machine(), {"release-windows", "idle"}),
-            (std::vector<std::string>{"release-windows", "idle", "release-windows"}));
-  EXPECT_FALSE(machine().Calls("biostime").empty());
+  EXPECT_EQ(CallsAmong(machine(), {Call::ReleaseWindows, Call::Idle}),
+            (std::vector<Call>{Call::ReleaseWindows, Call::Idle, Call::ReleaseWindows}));
+  EXPECT_FALSE(machine().Calls(Call::BiosTime).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, Detection, testing::ValuesIn(kDetectCases), kit::CaseName());
@@ -103,21 +104,21 @@ struct ReleaseCase {
   uint8_t doubleDos;
   std::vector<uint8_t> releaseAnswers;
   int releases;
-  std::vector<std::string> calls;
+  std::vector<Call> calls;
 };
 
 // clang-format off
 const ReleaseCase kReleaseCases[] = {
     {"Desqview", 0x00, false, 0, {0x80}, 2,
-     {"release-desqview", "sti", "release-desqview", "sti"}},
+     {Call::ReleaseDesqview, Call::Sti, Call::ReleaseDesqview, Call::Sti}},
     {"DoubleDos", 0xFF, false, 1, {0x80}, 2,
-     {"release-doubledos", "sti", "release-doubledos", "sti"}},
+     {Call::ReleaseDoubleDos, Call::Sti, Call::ReleaseDoubleDos, Call::Sti}},
     {"PlainDosSupported", 0xFF, false, 0, {0x00}, 2,
-     {"release-windows", "sti", "release-windows", "sti"}},
+     {Call::ReleaseWindows, Call::Sti, Call::ReleaseWindows, Call::Sti}},
     {"PlainDosRefusedFallsBackToIdleForGood", 0xFF, false, 0, {0x80, 0x00}, 3,
-     {"release-windows", "idle", "sti", "idle", "sti", "idle", "sti"}},
+     {Call::ReleaseWindows, Call::Idle, Call::Sti, Call::Idle, Call::Sti, Call::Idle, Call::Sti}},
     {"WindowsStandardRefusedLater", 0xFF, true, 0, {0x00, 0x80, 0x00}, 3,
-     {"release-windows", "sti", "release-windows", "idle", "sti", "idle", "sti"}},
+     {Call::ReleaseWindows, Call::Sti, Call::ReleaseWindows, Call::Idle, Call::Sti, Call::Idle, Call::Sti}},
 };
 // clang-format on
 
@@ -137,7 +138,8 @@ TEST_P(Release, UsesTheHostsCallAndReenablesInterrupts) {
     for (int i = 0; i < c.releases; ++i) WaitTicks(0);
   });
 
-  EXPECT_EQ(CallsAmong(machine(), {"release-desqview", "release-doubledos", "release-windows", "idle", "sti"}),
+  EXPECT_EQ(CallsAmong(machine(),
+                       {Call::ReleaseDesqview, Call::ReleaseDoubleDos, Call::ReleaseWindows, Call::Idle, Call::Sti}),
             c.calls);
 }
 
@@ -174,11 +176,11 @@ const WaitCase kWaitCases[] = {
 };
 // clang-format on
 
-const char* ClockCall(uint8_t method) {
+Call ClockCall(uint8_t method) {
   switch (method) {
-    case WaitBiosCall: return "biostime";
-    case WaitDosTime: return "time";
-    default: return "ticks";
+    case WaitBiosCall: return Call::BiosTime;
+    case WaitDosTime: return Call::Time;
+    default: return Call::Ticks;
   }
 }
 
@@ -207,16 +209,16 @@ TEST_P(Waiting, EndsWhenTheTicksHavePassed) {
     WaitTicks(c.ticks);
   });
 
-  std::vector<std::string> clocks = {"biostime", "time", "ticks"};
+  std::vector<Call> clocks = {Call::BiosTime, Call::Time, Call::Ticks};
   EXPECT_EQ(CallsAmong(machine(), clocks).size(), c.readings.size());
-  EXPECT_EQ(machine().Calls("sti").size(), size_t(c.releases));
+  EXPECT_EQ(machine().Calls(Call::Sti).size(), size_t(c.releases));
   // Until the clock first changes the wait spins without giving the slice away.
   if (!c.readings.empty()) {
     size_t change = 1;
     while (c.readings[change] == c.readings[0]) ++change;
     size_t readsBeforeRelease = 0;
     for (const sim::Event& event : machine().Log()) {
-      if (event.call == "sti") break;
+      if (event.call == Call::Sti) break;
       if (event.call == ClockCall(c.method)) ++readsBeforeRelease;
     }
     EXPECT_EQ(readsBeforeRelease, change + 1);
@@ -323,7 +325,7 @@ TEST_P(MidnightFlag, OnlyAFlagOfOneMovesTheDate) {
   uint8_t day = 0;
   machine().GetDate(year, month, day);
   EXPECT_EQ(day, expectedDay);
-  EXPECT_EQ(machine().Calls("setdate").size(), flag == 1 ? 1u : 0u);
+  EXPECT_EQ(machine().Calls(Call::SetDate).size(), flag == 1 ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, MidnightFlag,

@@ -7,6 +7,8 @@
 
 namespace {
 
+using sim::Call;
+
 using namespace bbsimage;
 
 constexpr char kUserPath[] = "C:\\BBS\\DATA\\USER.SL2";
@@ -39,10 +41,10 @@ TEST_P(RecordSizeTest, OtherThan256IsRefused) {
   EXPECT_EQ(out.exitCode, 2) << LogText();
   EXPECT_EQ(machine().ConsoleLines().back(),
             "Record size " + std::to_string(c.shownSize) + " is not 256 on file " + kUserPath);
-  EXPECT_EQ(machine().Calls("read", kUserPath).size(), c.headerLockedElsewhere ? 0u : 1u);  // the header alone
+  EXPECT_EQ(machine().Calls(Call::Read, kUserPath).size(), c.headerLockedElsewhere ? 0u : 1u);  // the header alone
   EXPECT_FALSE(machine().FileBytes("C:\\BBS\\REPORT.TXT").has_value());
   EXPECT_EQ(machine().LocksHeld(), 0);
-  EXPECT_FALSE(machine().Calls("close", kUserPath).empty());
+  EXPECT_FALSE(machine().Calls(Call::Close, kUserPath).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RecordSizeTest, testing::ValuesIn(kSizes), kit::CaseName());

@@ -11,6 +11,8 @@
 
 namespace {
 
+using sim::Call;
+
 using namespace bbsimage;
 
 constexpr char kUserPath[] = "C:\\BBS\\DATA\\USER.SL2";
@@ -42,13 +44,13 @@ class TreeWalkTest : public kit::SimTest {
   // The record numbers of the reads of user records, in order.
   std::vector<int32_t> RecordReads() {
     std::vector<int32_t> records;
-    for (const sim::Event& read : machine().Calls("read", kUserPath)) {
+    for (const sim::Event& read : machine().Calls(Call::Read, kUserPath)) {
       if (read.position >= dataOffset_) records.push_back(int32_t((read.position - dataOffset_) / 256 + 1));
     }
     return records;
   }
 
-  bool UserFileClosed() { return !machine().Calls("close", kUserPath).empty(); }
+  bool UserFileClosed() { return !machine().Calls(Call::Close, kUserPath).empty(); }
 
  private:
   int64_t dataOffset_ = 0;
@@ -144,12 +146,12 @@ TEST_F(GrowingFileTest, RecordAddedDuringTheWalkIsCounted) {
   Bytes bytes = UserFileBytes(grown);
   Bytes added(bytes.end() - 256, bytes.end());
   // Reads 1 and 2 are the file and tree headers; read 34 is record 32.
-  machine().OnCall("read", kUserPath, 34, [&] { machine().GrowFileElsewhere(kUserPath, added); });
+  machine().OnCall(Call::Read, kUserPath, 34, [&] { machine().GrowFileElsewhere(kUserPath, added); });
   sim::Outcome out = Run(users);
   EXPECT_EQ(out.exitCode, 0) << LogText();
   EXPECT_EQ(RegionCount("CO"), 32);
   EXPECT_EQ(RegionCount("ND"), 1);
-  EXPECT_EQ(machine().Calls("wordstore").size(), 2u);
+  EXPECT_EQ(machine().Calls(Call::WordStore).size(), 2u);
   EXPECT_EQ(machine().HeapBlocks(), 0);
 }
 
@@ -219,11 +221,11 @@ INSTANTIATE_TEST_SUITE_P(
 // its edge: the comb takes no more word stores than a list as deep.
 TEST_F(TreeWalkTest, StackBlocksAreNotAllocatedAgainAtEachCrossing) {
   Run(MakeUserFile(std::vector<std::string>(700, "Denver, CO"), Shape::LeftList));
-  size_t forList = machine().Calls("wordstore").size();
+  size_t forList = machine().Calls(Call::WordStore).size();
   SetUp();
   sim::Outcome out = Run(Comb(700));
   EXPECT_EQ(out.exitCode, 0) << LogText();
-  EXPECT_EQ(machine().Calls("wordstore").size(), forList);
+  EXPECT_EQ(machine().Calls(Call::WordStore).size(), forList);
 }
 
 // With 72 KB free in all, DOS leaves 8 KB beside the program's 64 KB segment,
