@@ -7,9 +7,8 @@
 
 namespace {
 
-using sim::Call;
-
 using namespace bbsimage;
+using sim::Call;
 
 constexpr char kConfigPath[] = "C:\\BBS\\CONFIG.SL2";
 

@@ -7,9 +7,8 @@
 
 namespace {
 
-using sim::Call;
-
 using namespace bbsimage;
+using sim::Call;
 
 constexpr char kUserPath[] = "C:\\BBS\\DATA\\USER.SL2";
 

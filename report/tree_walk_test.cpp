@@ -11,9 +11,8 @@
 
 namespace {
 
-using sim::Call;
-
 using namespace bbsimage;
+using sim::Call;
 
 constexpr char kUserPath[] = "C:\\BBS\\DATA\\USER.SL2";
 constexpr char kReportPath[] = "C:\\BBS\\REPORT.TXT";

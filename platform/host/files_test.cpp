@@ -177,7 +177,8 @@ TEST_F(DosFiles, AFileOf4GiBOrMoreIsTakenAs4GiBLessAByte) {
 
 // A create over a file the program has open, as DOS with file sharing refuses
 // it: the BBS files are open deny-none while the report is created. The file
-// is known by its device and inode, whatever name reaches it.
+// is known by its device and inode, so the names that only Linux has reach it
+// too: a drive mapping, links. (The spellings of one name are the contract's.)
 struct Held {
   const char* name;
   uint8_t mode;
@@ -220,12 +221,10 @@ TEST_P(HostCreate, AFileOpenThroughAnyHandleIsRefusedByEveryNameAndKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostCreate,
-    testing::Combine(
-        testing::Values(Held{"OpenForReadingAndWriting", OpenReadWriteDenyNone}, Held{"OpenForReading", 0x40}),
-        testing::Values(Name{"SameName", "C:\\BBS\\CONFIG.SL2"}, Name{"OtherCase", "c:\\bbs\\config.sl2"},
-                        Name{"Relative", "BBS\\Config.Sl2"}, Name{"ThroughDotDot", "BLT\\..\\BBS\\CONFIG.SL2"},
-                        Name{"OtherDrive", "D:CONFIG.SL2"}, Name{"OtherDriveAbsolute", "D:\\config.sl2"},
-                        Name{"SymbolicLink", "BLT\\LINKED.TXT"}, Name{"HardLink", "BLT\\hard.txt"})),
+    testing::Combine(testing::Values(Held{"OpenForReadingAndWriting", OpenReadWriteDenyNone},
+                                     Held{"OpenForReading", 0x40}),
+                     testing::Values(Name{"OtherDrive", "D:CONFIG.SL2"}, Name{"OtherDriveAbsolute", "D:\\config.sl2"},
+                                     Name{"SymbolicLink", "BLT\\LINKED.TXT"}, Name{"HardLink", "BLT\\hard.txt"})),
     [](const testing::TestParamInfo<std::tuple<Held, Name>>& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });

@@ -26,7 +26,8 @@ enum : uint8_t {
 };
 
 // The drive every case starts from, made by the runner on C: before the
-// case: each file holds Pattern bytes; a size below 0 makes a directory.
+// case, with C:\ the current directory: each file holds Pattern bytes; a
+// size below 0 makes a directory.
 struct FixtureEntry {
   const char* path;
   int32_t size;
