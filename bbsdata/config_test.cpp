@@ -61,8 +61,8 @@ struct MismatchCase {
 };
 
 const MismatchCase kMismatches[] = {
-    {"Of6857Bytes", {.size = 6857}, false},
-    {"Version199", {.configVersion = 199}, true},
+    {.name = "Of6857Bytes", .config = {.size = 6857}, .opened = false},
+    {.name = "Version199", .config = {.configVersion = 199}, .opened = true},
 };
 
 class ConfigMismatchTest : public kit::SimTest, public testing::WithParamInterface<MismatchCase> {};
@@ -89,7 +89,11 @@ struct NodeCountCase {
   int16_t nodeCount;
 };
 
-const NodeCountCase kNodeCounts[] = {{"Negative", -1}, {"Zero", 0}, {"One", 1}, {"Two", 2}, {"Three", 3}};
+const NodeCountCase kNodeCounts[] = {{.name = "Negative", .nodeCount = -1},
+                                     {.name = "Zero", .nodeCount = 0},
+                                     {.name = "One", .nodeCount = 1},
+                                     {.name = "Two", .nodeCount = 2},
+                                     {.name = "Three", .nodeCount = 3}};
 
 class NodeCountTest : public kit::SimTest, public testing::WithParamInterface<NodeCountCase> {};
 
@@ -130,10 +134,20 @@ TEST_P(ConfigClosedTest, FilesAreClosedHoweverTheRunEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, ConfigClosedTest,
-    testing::Values(EndCase{"Report", " REPORT.TXT", [](Bbs&) {}, 0}, EndCase{"Usage", "", [](Bbs&) {}, 0},
-                    EndCase{"DamagedTree", " REPORT.TXT", [](Bbs& b) { b.users.Link(1, 0, 1); }, 2},
-                    EndCase{"OtherRecordSize", " REPORT.TXT", [](Bbs& b) { b.users.recordSize = 128; }, 2},
-                    EndCase{"ReportInMissingDirectory", " C:\\NODIR\\REPORT.TXT", [](Bbs&) {}, 3}),
+    testing::Values(EndCase{.name = "Report", .tail = " REPORT.TXT", .change = [](Bbs&) {}, .exitCode = 0},
+                    EndCase{.name = "Usage", .tail = "", .change = [](Bbs&) {}, .exitCode = 0},
+                    EndCase{.name = "DamagedTree",
+                            .tail = " REPORT.TXT",
+                            .change = [](Bbs& b) { b.users.Link(1, 0, 1); },
+                            .exitCode = 2},
+                    EndCase{.name = "OtherRecordSize",
+                            .tail = " REPORT.TXT",
+                            .change = [](Bbs& b) { b.users.recordSize = 128; },
+                            .exitCode = 2},
+                    EndCase{.name = "ReportInMissingDirectory",
+                            .tail = " C:\\NODIR\\REPORT.TXT",
+                            .change = [](Bbs&) {},
+                            .exitCode = 3}),
     kit::CaseName());
 
 }  // namespace

@@ -111,11 +111,16 @@ TEST_F(SharedFileTest, OpenThatFailsReturnsFalseQuietly) {
   EXPECT_TRUE(machine().ConsoleLines().empty());
 }
 
-class SingleNode : public SharedFileTest, public testing::WithParamInterface<std::pair<uint8_t, uint8_t>> {};
+struct DosVersion {
+  uint8_t major;
+  uint8_t minor;
+};
+
+class SingleNode : public SharedFileTest, public testing::WithParamInterface<DosVersion> {};
 
 // A single-node BBS needs no file sharing, so neither its locks nor the DOS version matter.
 TEST_P(SingleNode, HeaderIsReadUnderACountedLockWithoutDos) {
-  machine().SetDosVersion(GetParam().first, GetParam().second);
+  machine().SetDosVersion(GetParam().major, GetParam().minor);
   machine().AddFile(kPath, DataFile(256, 1024, 2));
   int16_t depthDuringRead = -1;
   machine().OnCall(Call::Read, kPath, 1, [&] { depthDuringRead = file.lockDepth; });
@@ -136,9 +141,9 @@ std::string DosName(uint8_t major, uint8_t minor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OldDos, SingleNode,
-                         testing::Values(std::pair<uint8_t, uint8_t>{2, 10}, std::pair<uint8_t, uint8_t>{3, 0}),
-                         [](const testing::TestParamInfo<std::pair<uint8_t, uint8_t>>& info) {
-                           return DosName(info.param.first, info.param.second);
+                         testing::Values(DosVersion{.major = 2, .minor = 10}, DosVersion{.major = 3, .minor = 0}),
+                         [](const testing::TestParamInfo<DosVersion>& info) {
+                           return DosName(info.param.major, info.param.minor);
                          });
 
 struct VersionCase {
@@ -167,9 +172,14 @@ TEST_P(VersionGate, MultinodeNeedsDos330) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, VersionGate,
-                         testing::Values(VersionCase{3, 0, false}, VersionCase{3, 10, false}, VersionCase{3, 20, false},
-                                         VersionCase{2, 99, false}, VersionCase{3, 30, true}, VersionCase{3, 31, true},
-                                         VersionCase{4, 0, true}, VersionCase{20, 30, true}),
+                         testing::Values(VersionCase{.major = 3, .minor = 0, .accepted = false},
+                                         VersionCase{.major = 3, .minor = 10, .accepted = false},
+                                         VersionCase{.major = 3, .minor = 20, .accepted = false},
+                                         VersionCase{.major = 2, .minor = 99, .accepted = false},
+                                         VersionCase{.major = 3, .minor = 30, .accepted = true},
+                                         VersionCase{.major = 3, .minor = 31, .accepted = true},
+                                         VersionCase{.major = 4, .minor = 0, .accepted = true},
+                                         VersionCase{.major = 20, .minor = 30, .accepted = true}),
                          [](const testing::TestParamInfo<VersionCase>& info) {
                            return DosName(info.param.major, info.param.minor);
                          });
@@ -228,7 +238,9 @@ TEST_P(RecordAddressing, RecordNIsNMinusOneRecordsPastTheDataOffset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordAddressing,
-                         testing::Values(RecordCase{1, 24}, RecordCase{2, 40024}, RecordCase{3, 80024}),
+                         testing::Values(RecordCase{.record = 1, .position = 24},
+                                         RecordCase{.record = 2, .position = 40024},
+                                         RecordCase{.record = 3, .position = 80024}),
                          [](const testing::TestParamInfo<RecordCase>& info) {
                            return "Record" + std::to_string(info.param.record);
                          });
@@ -241,11 +253,23 @@ struct StopCase {
 };
 
 const StopCase kStopCases[] = {
-    {"NoShareOnLock", Call::Lock, DosInvalidFunction, "Share not detected.  Load SHARE.EXE or equivalent."},
-    {"InvalidHandleOnLock", Call::Lock, DosInvalidHandle, "Invalid file handle"},
-    {"BufferOverflowOnLock", Call::Lock, DosSharingBufferOverflow, "SHARE buffer overflow"},
-    {"NoShareOnUnlock", Call::Unlock, DosInvalidFunction, "Share not detected.  Load SHARE.EXE or equivalent."},
-    {"BufferOverflowOnUnlock", Call::Unlock, DosSharingBufferOverflow, "SHARE buffer overflow"},
+    {.name = "NoShareOnLock",
+     .call = Call::Lock,
+     .code = DosInvalidFunction,
+     .line = "Share not detected.  Load SHARE.EXE or equivalent."},
+    {.name = "InvalidHandleOnLock", .call = Call::Lock, .code = DosInvalidHandle, .line = "Invalid file handle"},
+    {.name = "BufferOverflowOnLock",
+     .call = Call::Lock,
+     .code = DosSharingBufferOverflow,
+     .line = "SHARE buffer overflow"},
+    {.name = "NoShareOnUnlock",
+     .call = Call::Unlock,
+     .code = DosInvalidFunction,
+     .line = "Share not detected.  Load SHARE.EXE or equivalent."},
+    {.name = "BufferOverflowOnUnlock",
+     .call = Call::Unlock,
+     .code = DosSharingBufferOverflow,
+     .line = "SHARE buffer overflow"},
 };
 
 class SharingStop : public SharedFileTest, public testing::WithParamInterface<StopCase> {};
@@ -337,10 +361,10 @@ struct ContentionCase {
 };
 
 const ContentionCase kContentionCases[] = {
-    {"ReadDenied", Call::Read, DosAccessDenied, "READ Error 5 on file "},
-    {"ReadLockViolation", Call::Read, DosLockViolation, "READ Error 33 on file "},
-    {"WriteDenied", Call::Write, DosAccessDenied, "WRITE Error 5 on file "},
-    {"WriteLockViolation", Call::Write, DosLockViolation, "WRITE Error 33 on file "},
+    {.name = "ReadDenied", .call = Call::Read, .code = DosAccessDenied, .line = "READ Error 5 on file "},
+    {.name = "ReadLockViolation", .call = Call::Read, .code = DosLockViolation, .line = "READ Error 33 on file "},
+    {.name = "WriteDenied", .call = Call::Write, .code = DosAccessDenied, .line = "WRITE Error 5 on file "},
+    {.name = "WriteLockViolation", .call = Call::Write, .code = DosLockViolation, .line = "WRITE Error 33 on file "},
 };
 
 class Contention : public SharedFileTest, public testing::WithParamInterface<ContentionCase> {};
@@ -451,16 +475,22 @@ struct ShortReadCase {
   size_t opens;  // including the file's own
 };
 
-// clang-format off
 const ShortReadCase kShortReadCases[] = {
     // A read that failed first is not taken for a stale size.
-    {"AfterAccessDenied",
-     [](sim::Machine& m) { m.Inject(sim::Fault{.call = Call::Read, .path = kPath, .nth = 2, .code = DosAccessDenied}); }, 1},
-    {"FreshHandleCannotOpen",
-     [](sim::Machine& m) { m.Inject(sim::Fault{.call = Call::Open, .path = kPath, .nth = 2, .code = DosTooManyOpenFiles}); }, 2},
-    {"NothingNewElsewhere", [](sim::Machine&) {}, 2},
+    {.name = "AfterAccessDenied",
+     .setup =
+         [](sim::Machine& m) {
+           m.Inject(sim::Fault{.call = Call::Read, .path = kPath, .nth = 2, .code = DosAccessDenied});
+         },
+     .opens = 1},
+    {.name = "FreshHandleCannotOpen",
+     .setup =
+         [](sim::Machine& m) {
+           m.Inject(sim::Fault{.call = Call::Open, .path = kPath, .nth = 2, .code = DosTooManyOpenFiles});
+         },
+     .opens = 2},
+    {.name = "NothingNewElsewhere", .setup = [](sim::Machine&) {}, .opens = 2},
 };
-// clang-format on
 
 class ShortRead : public SharedFileTest, public testing::WithParamInterface<ShortReadCase> {};
 

@@ -15,15 +15,15 @@ constexpr char kUserPath[] = "C:\\BBS\\DATA\\USER.SL2";
 struct SizeCase {
   const char* name;
   uint16_t recordSize;
-  bool headerLockedElsewhere;
+  bool headerLockedElsewhere = false;
   uint16_t shownSize;
 };
 
 const SizeCase kSizes[] = {
-    {"SmallerRecords", 128, false, 128},
-    {"LargerRecords", 512, false, 512},
+    {.name = "SmallerRecords", .recordSize = 128, .shownSize = 128},
+    {.name = "LargerRecords", .recordSize = 512, .shownSize = 512},
     // The LOCK Error line, then no header to take a size from.
-    {"HeaderNeverUnlockedByAnotherNode", 256, true, 0},
+    {.name = "HeaderNeverUnlockedByAnotherNode", .recordSize = 256, .headerLockedElsewhere = true, .shownSize = 0},
 };
 
 class RecordSizeTest : public kit::SimTest, public testing::WithParamInterface<SizeCase> {};

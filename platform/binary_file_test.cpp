@@ -28,7 +28,8 @@ struct NameCase {
   uint16_t code;
 };
 
-const NameCase kNames[] = {{"Of79CharactersIsKept", 79, 0}, {"Of80CharactersIsRefused", 80, DosPathNotFound}};
+const NameCase kNames[] = {{.name = "Of79CharactersIsKept", .length = 79, .code = 0},
+                           {.name = "Of80CharactersIsRefused", .length = 80, .code = DosPathNotFound}};
 
 class FileNameTest : public kit::SimTest, public testing::WithParamInterface<NameCase> {};
 

@@ -220,23 +220,31 @@ TEST_P(ReportWriterFailureTest, EndsWithTheRuntimeErrorAfterTheWorkingLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    // clang-format off
     FileSteps, ReportWriterFailureTest,
     ::testing::Values(
-        Failure{"MissingDirectory",
-                [](sim::Machine& m) { m.SetCommandTail(" C:\\NOWHERE\\LOCATION.TXT"); }, 3},
-        Failure{"ReadOnlyFile",
-                [](sim::Machine& m) { m.AddFile(kPath, {'o', 'l', 'd'}, AttrReadOnly); }, 5},
-        Failure{"FullDisk", [](sim::Machine& m) { m.SetDiskFree('C', 100); }, 101},
-        Failure{"WriteProtectedDisk", [](sim::Machine& m) { m.SetWriteProtected('C', true); }, 150},
-        Failure{"DriveNotReadyOnReopen",
-                [](sim::Machine& m) { m.Inject({.call = Call::Open, .code = 152}); }, 152},
+        Failure{.name = "MissingDirectory",
+                .stage = [](sim::Machine& m) { m.SetCommandTail(" C:\\NOWHERE\\LOCATION.TXT"); },
+                .exitCode = 3},
+        Failure{.name = "ReadOnlyFile",
+                .stage =
+                    [](sim::Machine& m) {
+                      m.AddFile(kPath, {'o', 'l', 'd'}, AttrReadOnly);
+                    },
+                .exitCode = 5},
+        Failure{.name = "FullDisk", .stage = [](sim::Machine& m) { m.SetDiskFree('C', 100); }, .exitCode = 101},
+        Failure{.name = "WriteProtectedDisk",
+                .stage = [](sim::Machine& m) { m.SetWriteProtected('C', true); },
+                .exitCode = 150},
+        Failure{.name = "DriveNotReadyOnReopen",
+                .stage = [](sim::Machine& m) { m.Inject({.call = Call::Open, .code = 152}); },
+                .exitCode = 152},
         // The handle of the newly created file is closed before the reopen.
-        Failure{"CloseBeforeReopenFails",
-                [](sim::Machine& m) { m.Inject({.call = Call::Close, .nth = 1, .code = 162}); }, 162},
-        Failure{"LastCloseFails",
-                [](sim::Machine& m) { m.Inject({.call = Call::Close, .nth = 2, .code = 162}); }, 162}),
-    // clang-format on
+        Failure{.name = "CloseBeforeReopenFails",
+                .stage = [](sim::Machine& m) { m.Inject({.call = Call::Close, .nth = 1, .code = 162}); },
+                .exitCode = 162},
+        Failure{.name = "LastCloseFails",
+                .stage = [](sim::Machine& m) { m.Inject({.call = Call::Close, .nth = 2, .code = 162}); },
+                .exitCode = 162}),
     kit::CaseName());
 
 TEST_F(ReportWriterTest, EveryFailedCallEndsTheRunWithItsErrorNumber) {

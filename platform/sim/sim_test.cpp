@@ -70,18 +70,19 @@ TEST_P(SimPaths, ResolveLikeDos) {
   EXPECT_EQ(machine().OpenHandles(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SimPaths,
-                         testing::Values(PathCase{"Absolute", "c:/bbs/data/user.sl2", 0},
-                                         PathCase{"Relative", "DATA\\User.Sl2", 0},
-                                         PathCase{"FromTheRoot", "\\BBS\\DATA\\USER.SL2", 0},
-                                         PathCase{"DotAndDotDot", "..\\BBS\\.\\DATA\\USER.SL2", 0},
-                                         PathCase{"OtherDriveRelative", "D:CONFIG.SL2", 0},
-                                         PathCase{"OtherDriveAbsolute", "D:\\config.sl2", 0},
-                                         PathCase{"MissingFile", "DATA\\NODES.SL2", DosFileNotFound},
-                                         PathCase{"MissingDirectory", "NODATA\\USER.SL2", DosPathNotFound},
-                                         PathCase{"FileAsDirectory", "DATA\\USER.SL2\\X", DosPathNotFound},
-                                         PathCase{"Directory", "DATA", DosAccessDenied}),
-                         kit::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimPaths,
+    testing::Values(PathCase{.name = "Absolute", .path = "c:/bbs/data/user.sl2", .code = 0},
+                    PathCase{.name = "Relative", .path = "DATA\\User.Sl2", .code = 0},
+                    PathCase{.name = "FromTheRoot", .path = "\\BBS\\DATA\\USER.SL2", .code = 0},
+                    PathCase{.name = "DotAndDotDot", .path = "..\\BBS\\.\\DATA\\USER.SL2", .code = 0},
+                    PathCase{.name = "OtherDriveRelative", .path = "D:CONFIG.SL2", .code = 0},
+                    PathCase{.name = "OtherDriveAbsolute", .path = "D:\\config.sl2", .code = 0},
+                    PathCase{.name = "MissingFile", .path = "DATA\\NODES.SL2", .code = DosFileNotFound},
+                    PathCase{.name = "MissingDirectory", .path = "NODATA\\USER.SL2", .code = DosPathNotFound},
+                    PathCase{.name = "FileAsDirectory", .path = "DATA\\USER.SL2\\X", .code = DosPathNotFound},
+                    PathCase{.name = "Directory", .path = "DATA", .code = DosAccessDenied}),
+    kit::CaseName());
 
 // The log names the file in full and in capitals, with the open mode.
 TEST_F(SimMachineTest, LogNamesFilesInFull) {
@@ -125,14 +126,16 @@ TEST_P(SimFindFirst, MatchesByAttributeMask) {
   EXPECT_EQ(DosFindFirst(GetParam().path, GetParam().mask, size), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SimFindFirst,
-                         testing::Values(MaskCase{"HiddenWithTheProgramsMask", "C:\\HIDDEN", 0x21, DosNoMoreFiles},
-                                         MaskCase{"HiddenWithItsBit", "C:\\HIDDEN", 0x02, 0},
-                                         MaskCase{"SystemWithTheProgramsMask", "C:\\SYSTEM", 0x21, DosNoMoreFiles},
-                                         MaskCase{"SystemWithItsBits", "C:\\SYSTEM", 0x06, 0},
-                                         MaskCase{"DirectoryWithItsBit", "C:\\DIR", 0x10, 0},
-                                         MaskCase{"WildcardsAreNotLookedFor", "C:\\PLAI?", 0x21, DosNoMoreFiles}),
-                         kit::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimFindFirst,
+    testing::Values(
+        MaskCase{.name = "HiddenWithTheProgramsMask", .path = "C:\\HIDDEN", .mask = 0x21, .code = DosNoMoreFiles},
+        MaskCase{.name = "HiddenWithItsBit", .path = "C:\\HIDDEN", .mask = 0x02, .code = 0},
+        MaskCase{.name = "SystemWithTheProgramsMask", .path = "C:\\SYSTEM", .mask = 0x21, .code = DosNoMoreFiles},
+        MaskCase{.name = "SystemWithItsBits", .path = "C:\\SYSTEM", .mask = 0x06, .code = 0},
+        MaskCase{.name = "DirectoryWithItsBit", .path = "C:\\DIR", .mask = 0x10, .code = 0},
+        MaskCase{.name = "WildcardsAreNotLookedFor", .path = "C:\\PLAI?", .mask = 0x21, .code = DosNoMoreFiles}),
+    kit::CaseName());
 
 TEST_F(SimMachineTest, EachHandleKeepsItsOwnIdeaOfTheSize) {
   machine().AddFile("C:\\F", Counting(20));

@@ -37,13 +37,13 @@ std::vector<FaultCase> Cases() {
     bool writes = call == "pwrite" || call == "write";
     // A failed query of other holders' locks counts as a holder's lock: access denied.
     auto code = [&](int documented) { return call == "fcntl" ? 5 : documented; };
-    cases.push_back({call, "EIO", code(162)});
+    cases.push_back({.call = call, .what = "EIO", .code = code(162)});
     // A full disk is a short write (101); anywhere else the host has no DOS word for it.
-    cases.push_back({call, "ENOSPC", code(writes ? 101 : 162)});
-    cases.push_back({call, "EACCES", 5});
-    cases.push_back({call, "EINTR", 0});
-    cases.push_back({call, "ENOMEM", code(162)});
-    if (call == "pread" || writes) cases.push_back({call, "short", 0});
+    cases.push_back({.call = call, .what = "ENOSPC", .code = code(writes ? 101 : 162)});
+    cases.push_back({.call = call, .what = "EACCES", .code = 5});
+    cases.push_back({.call = call, .what = "EINTR", .code = 0});
+    cases.push_back({.call = call, .what = "ENOMEM", .code = code(162)});
+    if (call == "pread" || writes) cases.push_back({.call = call, .what = "short", .code = 0});
   }
   return cases;
 }

@@ -27,9 +27,9 @@ struct OverCase {
 };
 
 const OverCase kCases[] = {
-    {"Config", "CONFIG.SL2"},
-    {"UsersByTheHostPath", "\\BBS\\DATA\\USER.SL2", 5, true},
-    {"ACopyOfTheConfigIsReplaced", "BLT\\COPY.SL2", 0},
+    {.name = "Config", .argument = "CONFIG.SL2"},
+    {.name = "UsersByTheHostPath", .argument = "\\BBS\\DATA\\USER.SL2", .afterHostRoot = true},
+    {.name = "ACopyOfTheConfigIsReplaced", .argument = "BLT\\COPY.SL2", .exitCode = 0},
 };
 
 void PrintTo(const OverCase& c, std::ostream* out) { *out << c.name; }

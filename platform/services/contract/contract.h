@@ -44,8 +44,11 @@ inline constexpr char kInnerFile[] = "C:\\SUB\\INNER.BIN";
 inline constexpr int32_t kInnerSize = 7;
 
 inline constexpr FixtureEntry kDrive[] = {
-    {kDataFile, kDataSize, false}, {kEmptyFile, 0, false},          {kReadOnlyFile, kReadOnlySize, true},
-    {kDirectory, -1, false},       {kInnerFile, kInnerSize, false},
+    {.path = kDataFile, .size = kDataSize, .readOnly = false},
+    {.path = kEmptyFile, .size = 0, .readOnly = false},
+    {.path = kReadOnlyFile, .size = kReadOnlySize, .readOnly = true},
+    {.path = kDirectory, .size = -1, .readOnly = false},
+    {.path = kInnerFile, .size = kInnerSize, .readOnly = false},
 };
 
 // The environment variable the runner sets, as SET would.
