@@ -8,6 +8,7 @@
 namespace {
 
 using namespace bbsimage;
+using sim::Call;
 
 constexpr char kConfigPath[] = "C:\\BBS\\CONFIG.SL2";
 
@@ -17,15 +18,15 @@ TEST_F(ConfigTest, FilesAreSoughtWithMask21hAndOpenedReadWriteDenyNone) {
   InstallBbs();
   sim::Outcome out = RunProgram(" REPORT.TXT");
   EXPECT_EQ(out.exitCode, 0) << LogText();
-  auto finds = machine().Calls("findfirst");
+  auto finds = machine().Calls(Call::FindFirst);
   ASSERT_EQ(finds.size(), 1u);
   EXPECT_EQ(finds[0].path, kConfigPath);
-  EXPECT_EQ(finds[0].count, 0x21);
-  EXPECT_TRUE(machine().Calls("env").empty());  // found here: RARAR is not looked at
+  EXPECT_EQ(finds[0].mask, 0x21);
+  EXPECT_TRUE(machine().Calls(Call::Env).empty());  // found here: RARAR is not looked at
   for (const char* path : {kConfigPath, "C:\\BBS\\DATA\\NODES.SL2", "C:\\BBS\\DATA\\USER.SL2"}) {
-    auto opens = machine().Calls("open", path);
+    auto opens = machine().Calls(Call::Open, path);
     ASSERT_FALSE(opens.empty()) << path;
-    EXPECT_EQ(opens[0].count, 0x42) << path;
+    EXPECT_EQ(opens[0].mode, 0x42) << path;
   }
 }
 
@@ -36,8 +37,8 @@ TEST_F(ConfigTest, HiddenConfigFileIsNotFound) {
   EXPECT_EQ(out.exitCode, 0);
   EXPECT_EQ(machine().ConsoleLines().back(), "Could not open CONFIG File");
   // RARAR is not set: the second search looks in the current directory again.
-  EXPECT_EQ(machine().Calls("findfirst", kConfigPath).size(), 2u);
-  EXPECT_TRUE(machine().Calls("open", kConfigPath).empty());
+  EXPECT_EQ(machine().Calls(Call::FindFirst, kConfigPath).size(), 2u);
+  EXPECT_TRUE(machine().Calls(Call::Open, kConfigPath).empty());
 }
 
 TEST_F(ConfigTest, RararNamingADriveSearchesThatDrive) {
@@ -48,7 +49,7 @@ TEST_F(ConfigTest, RararNamingADriveSearchesThatDrive) {
   kit::InstallBbs(machine(), bbs, "D:");
   sim::Outcome out = RunProgram(" REPORT.TXT");
   EXPECT_EQ(out.exitCode, 0) << LogText();
-  auto finds = machine().Calls("findfirst");
+  auto finds = machine().Calls(Call::FindFirst);
   ASSERT_EQ(finds.size(), 2u);
   EXPECT_EQ(finds[1].path, "D:\\CONFIG.SL2");
 }
@@ -60,8 +61,8 @@ struct MismatchCase {
 };
 
 const MismatchCase kMismatches[] = {
-    {"Of6857Bytes", {.size = 6857}, false},
-    {"Version199", {.configVersion = 199}, true},
+    {.name = "Of6857Bytes", .config = {.size = 6857}, .opened = false},
+    {.name = "Version199", .config = {.configVersion = 199}, .opened = true},
 };
 
 class ConfigMismatchTest : public kit::SimTest, public testing::WithParamInterface<MismatchCase> {};
@@ -76,9 +77,9 @@ TEST_P(ConfigMismatchTest, StopsWithTheConfigFileClosed) {
   sim::Outcome out = RunProgram(" REPORT.TXT");
   EXPECT_EQ(out.exitCode, 1);
   EXPECT_EQ(machine().ConsoleLines().back(), "Version mismatch -- Please run CONFIG program");
-  EXPECT_EQ(machine().Calls("open", kConfigPath).size(), c.opened ? 1u : 0u);
-  EXPECT_EQ(machine().Calls("close", kConfigPath).size(), c.opened ? 1u : 0u);
-  EXPECT_TRUE(machine().Calls("open", "C:\\BBS\\DATA\\NODES.SL2").empty());
+  EXPECT_EQ(machine().Calls(Call::Open, kConfigPath).size(), c.opened ? 1u : 0u);
+  EXPECT_EQ(machine().Calls(Call::Close, kConfigPath).size(), c.opened ? 1u : 0u);
+  EXPECT_TRUE(machine().Calls(Call::Open, "C:\\BBS\\DATA\\NODES.SL2").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Mismatches, ConfigMismatchTest, testing::ValuesIn(kMismatches), kit::CaseName());
@@ -88,7 +89,11 @@ struct NodeCountCase {
   int16_t nodeCount;
 };
 
-const NodeCountCase kNodeCounts[] = {{"Negative", -1}, {"Zero", 0}, {"One", 1}, {"Two", 2}, {"Three", 3}};
+const NodeCountCase kNodeCounts[] = {{.name = "Negative", .nodeCount = -1},
+                                     {.name = "Zero", .nodeCount = 0},
+                                     {.name = "One", .nodeCount = 1},
+                                     {.name = "Two", .nodeCount = 2},
+                                     {.name = "Three", .nodeCount = 3}};
 
 class NodeCountTest : public kit::SimTest, public testing::WithParamInterface<NodeCountCase> {};
 
@@ -101,7 +106,7 @@ TEST_P(NodeCountTest, RegionLocksOnlyForMoreThanOneNode) {
   InstallBbs(bbs);
   sim::Outcome out = RunProgram(" REPORT.TXT");
   EXPECT_EQ(out.exitCode, 0) << LogText();
-  EXPECT_EQ(machine().Calls("lock", "C:\\BBS\\DATA\\USER.SL2").empty(), GetParam().nodeCount <= 1);
+  EXPECT_EQ(machine().Calls(Call::Lock, "C:\\BBS\\DATA\\USER.SL2").empty(), GetParam().nodeCount <= 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(NodeCounts, NodeCountTest, testing::ValuesIn(kNodeCounts), kit::CaseName());
@@ -129,10 +134,20 @@ TEST_P(ConfigClosedTest, FilesAreClosedHoweverTheRunEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, ConfigClosedTest,
-    testing::Values(EndCase{"Report", " REPORT.TXT", [](Bbs&) {}, 0}, EndCase{"Usage", "", [](Bbs&) {}, 0},
-                    EndCase{"DamagedTree", " REPORT.TXT", [](Bbs& b) { b.users.Link(1, 0, 1); }, 2},
-                    EndCase{"OtherRecordSize", " REPORT.TXT", [](Bbs& b) { b.users.recordSize = 128; }, 2},
-                    EndCase{"ReportInMissingDirectory", " C:\\NODIR\\REPORT.TXT", [](Bbs&) {}, 3}),
+    testing::Values(EndCase{.name = "Report", .tail = " REPORT.TXT", .change = [](Bbs&) {}, .exitCode = 0},
+                    EndCase{.name = "Usage", .tail = "", .change = [](Bbs&) {}, .exitCode = 0},
+                    EndCase{.name = "DamagedTree",
+                            .tail = " REPORT.TXT",
+                            .change = [](Bbs& b) { b.users.Link(1, 0, 1); },
+                            .exitCode = 2},
+                    EndCase{.name = "OtherRecordSize",
+                            .tail = " REPORT.TXT",
+                            .change = [](Bbs& b) { b.users.recordSize = 128; },
+                            .exitCode = 2},
+                    EndCase{.name = "ReportInMissingDirectory",
+                            .tail = " C:\\NODIR\\REPORT.TXT",
+                            .change = [](Bbs&) {},
+                            .exitCode = 3}),
     kit::CaseName());
 
 }  // namespace

@@ -11,54 +11,71 @@
 
 namespace {
 
-std::vector<std::string> CallsAmong(const sim::Machine& machine, const std::vector<std::string>& kinds) {
-  std::vector<std::string> calls;
+using sim::Call;
+
+std::vector<Call> CallsAmong(const sim::Machine& machine, const std::vector<Call>& kinds) {
+  std::vector<Call> calls;
   for (const sim::Event& event : machine.Log()) {
-    for (const std::string& kind : kinds) {
+    for (Call kind : kinds) {
       if (event.call == kind) calls.push_back(event.call);
     }
   }
   return calls;
 }
 
+// The hosts' answers, plain DOS's unless a case says otherwise.
 struct DetectCase {
   const char* name;
-  uint8_t desqview;
-  uint8_t windowsEnhanced;
-  uint8_t dosMajor;
-  uint16_t windowsStandard;
-  uint8_t doubleDos;
+  uint8_t desqview = 0xFF;
+  uint8_t windowsEnhanced = 0x00;
+  uint8_t dosMajor = 5;
+  uint16_t windowsStandard = 0x4680;
+  uint8_t doubleDos = 0x00;
   MultitaskerKind kind;
-  std::vector<std::string> calls;  // the probes made, in order
+  std::vector<Call> calls;  // the probes made, in order
 };
 
-// clang-format off
-const std::vector<std::string> kProbes = {"probe-desqview", "probe-win-enhanced", "version",
-                                          "probe-win-standard", "probe-doubledos",
-                                          "doubledos-invisible"};
-const std::vector<std::string> kAllProbes = {"probe-desqview", "probe-win-enhanced", "version",
-                                             "probe-win-standard", "probe-doubledos"};
+const std::vector<Call> kProbes = {Call::ProbeDesqview,        Call::ProbeWindowsEnhanced, Call::Version,
+                                   Call::ProbeWindowsStandard, Call::ProbeDoubleDos,       Call::DoubleDosInvisible};
+const std::vector<Call> kAllProbes = {Call::ProbeDesqview, Call::ProbeWindowsEnhanced, Call::Version,
+                                      Call::ProbeWindowsStandard, Call::ProbeDoubleDos};
 
 const DetectCase kDetectCases[] = {
-    {"PlainDos", 0xFF, 0x00, 5, 0x4680, 0x00, MtNone, kAllProbes},
-    {"DesqviewInsideWindowsEnhanced", 0x00, 0x03, 5, 0x4680, 0x00, MtDesqview, {"probe-desqview"}},
-    {"WindowsEnhanced", 0xFF, 0x03, 5, 0x4680, 0x00, MtWindowsEnhanced,
-     {"probe-desqview", "probe-win-enhanced"}},
-    {"Windows386AnswersFF", 0xFF, 0xFF, 5, 0x4680, 0x00, MtWindowsEnhanced,
-     {"probe-desqview", "probe-win-enhanced"}},
-    {"EnhancedAnswer80IsNone", 0xFF, 0x80, 5, 0x4680, 0x00, MtNone, kAllProbes},
-    {"Os2", 0xFF, 0x00, 20, 0x4680, 0x00, MtOs2, {"probe-desqview", "probe-win-enhanced", "version"}},
-    {"Os2CompatibilityBoxIsNone", 0xFF, 0x00, 10, 0x4680, 0x00, MtNone, kAllProbes},
-    {"WindowsStandard", 0xFF, 0x00, 5, 0x0000, 0x00, MtWindowsStandard,
-     {"probe-desqview", "probe-win-enhanced", "version", "probe-win-standard"}},
-    {"DoubleDosVisible", 0xFF, 0x00, 5, 0x4680, 0x01, MtDoubleDos,
-     {"probe-desqview", "probe-win-enhanced", "version", "probe-win-standard", "probe-doubledos",
-      "probe-doubledos"}},
-    {"DoubleDosInvisible", 0xFF, 0x00, 5, 0x4680, 0x02, MtDoubleDos,
-     {"probe-desqview", "probe-win-enhanced", "version", "probe-win-standard", "probe-doubledos",
-      "probe-doubledos", "doubledos-invisible"}},
+    {.name = "PlainDos", .kind = MtNone, .calls = kAllProbes},
+    {.name = "DesqviewInsideWindowsEnhanced",
+     .desqview = 0x00,
+     .windowsEnhanced = 0x03,
+     .kind = MtDesqview,
+     .calls = {Call::ProbeDesqview}},
+    {.name = "WindowsEnhanced",
+     .windowsEnhanced = 0x03,
+     .kind = MtWindowsEnhanced,
+     .calls = {Call::ProbeDesqview, Call::ProbeWindowsEnhanced}},
+    {.name = "Windows386AnswersFF",
+     .windowsEnhanced = 0xFF,
+     .kind = MtWindowsEnhanced,
+     .calls = {Call::ProbeDesqview, Call::ProbeWindowsEnhanced}},
+    {.name = "EnhancedAnswer80IsNone", .windowsEnhanced = 0x80, .kind = MtNone, .calls = kAllProbes},
+    {.name = "Os2",
+     .dosMajor = 20,
+     .kind = MtOs2,
+     .calls = {Call::ProbeDesqview, Call::ProbeWindowsEnhanced, Call::Version}},
+    {.name = "Os2CompatibilityBoxIsNone", .dosMajor = 10, .kind = MtNone, .calls = kAllProbes},
+    {.name = "WindowsStandard",
+     .windowsStandard = 0x0000,
+     .kind = MtWindowsStandard,
+     .calls = {Call::ProbeDesqview, Call::ProbeWindowsEnhanced, Call::Version, Call::ProbeWindowsStandard}},
+    {.name = "DoubleDosVisible",
+     .doubleDos = 0x01,
+     .kind = MtDoubleDos,
+     .calls = {Call::ProbeDesqview, Call::ProbeWindowsEnhanced, Call::Version, Call::ProbeWindowsStandard,
+               Call::ProbeDoubleDos, Call::ProbeDoubleDos}},
+    {.name = "DoubleDosInvisible",
+     .doubleDos = 0x02,
+     .kind = MtDoubleDos,
+     .calls = {Call::ProbeDesqview, Call::ProbeWindowsEnhanced, Call::Version, Call::ProbeWindowsStandard,
+               Call::ProbeDoubleDos, Call::ProbeDoubleDos, Call::DoubleDosInvisible}},
 };
-// clang-format on
 
 class Detection : public kit::SimTest, public testing::WithParamInterface<DetectCase> {};
 
@@ -89,37 +106,48 @@ TEST_F(DetectionAfresh, StartsEverySettingAfresh) {
     DetectMultitasker();
     WaitTicks(0);
   });
-  EXPECT_EQ(CallsAmong(machine(), {"release-windows", "idle"}),
-            (std::vector<std::string>{"release-windows", "idle", "release-windows"}));
-  EXPECT_FALSE(machine().Calls("biostime").empty());
+  EXPECT_EQ(CallsAmong(machine(), {Call::ReleaseWindows, Call::Idle}),
+            (std::vector<Call>{Call::ReleaseWindows, Call::Idle, Call::ReleaseWindows}));
+  EXPECT_FALSE(machine().Calls(Call::BiosTime).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, Detection, testing::ValuesIn(kDetectCases), kit::CaseName());
 
 struct ReleaseCase {
   const char* name;
-  uint8_t desqview;
-  bool windowsStandard;  // Windows in real or standard mode answers
-  uint8_t doubleDos;
+  uint8_t desqview = 0xFF;
+  bool windowsStandard = false;  // Windows in real or standard mode answers
+  uint8_t doubleDos = 0;
   std::vector<uint8_t> releaseAnswers;
   int releases;
-  std::vector<std::string> calls;
+  std::vector<Call> calls;
 };
 
-// clang-format off
 const ReleaseCase kReleaseCases[] = {
-    {"Desqview", 0x00, false, 0, {0x80}, 2,
-     {"release-desqview", "sti", "release-desqview", "sti"}},
-    {"DoubleDos", 0xFF, false, 1, {0x80}, 2,
-     {"release-doubledos", "sti", "release-doubledos", "sti"}},
-    {"PlainDosSupported", 0xFF, false, 0, {0x00}, 2,
-     {"release-windows", "sti", "release-windows", "sti"}},
-    {"PlainDosRefusedFallsBackToIdleForGood", 0xFF, false, 0, {0x80, 0x00}, 3,
-     {"release-windows", "idle", "sti", "idle", "sti", "idle", "sti"}},
-    {"WindowsStandardRefusedLater", 0xFF, true, 0, {0x00, 0x80, 0x00}, 3,
-     {"release-windows", "sti", "release-windows", "idle", "sti", "idle", "sti"}},
+    {.name = "Desqview",
+     .desqview = 0x00,
+     .releaseAnswers = {0x80},
+     .releases = 2,
+     .calls = {Call::ReleaseDesqview, Call::Sti, Call::ReleaseDesqview, Call::Sti}},
+    {.name = "DoubleDos",
+     .doubleDos = 1,
+     .releaseAnswers = {0x80},
+     .releases = 2,
+     .calls = {Call::ReleaseDoubleDos, Call::Sti, Call::ReleaseDoubleDos, Call::Sti}},
+    {.name = "PlainDosSupported",
+     .releaseAnswers = {0x00},
+     .releases = 2,
+     .calls = {Call::ReleaseWindows, Call::Sti, Call::ReleaseWindows, Call::Sti}},
+    {.name = "PlainDosRefusedFallsBackToIdleForGood",
+     .releaseAnswers = {0x80, 0x00},
+     .releases = 3,
+     .calls = {Call::ReleaseWindows, Call::Idle, Call::Sti, Call::Idle, Call::Sti, Call::Idle, Call::Sti}},
+    {.name = "WindowsStandardRefusedLater",
+     .windowsStandard = true,
+     .releaseAnswers = {0x00, 0x80, 0x00},
+     .releases = 3,
+     .calls = {Call::ReleaseWindows, Call::Sti, Call::ReleaseWindows, Call::Idle, Call::Sti, Call::Idle, Call::Sti}},
 };
-// clang-format on
 
 class Release : public kit::SimTest, public testing::WithParamInterface<ReleaseCase> {};
 
@@ -137,7 +165,8 @@ TEST_P(Release, UsesTheHostsCallAndReenablesInterrupts) {
     for (int i = 0; i < c.releases; ++i) WaitTicks(0);
   });
 
-  EXPECT_EQ(CallsAmong(machine(), {"release-desqview", "release-doubledos", "release-windows", "idle", "sti"}),
+  EXPECT_EQ(CallsAmong(machine(),
+                       {Call::ReleaseDesqview, Call::ReleaseDoubleDos, Call::ReleaseWindows, Call::Idle, Call::Sti}),
             c.calls);
 }
 
@@ -148,37 +177,73 @@ struct WaitCase {
   uint8_t method;
   int16_t ticks;
   std::vector<uint32_t> readings;  // every reading the wait makes, in order
-  std::vector<uint8_t> flags;      // midnight flags of the BIOS readings; none: all 0
+  std::vector<uint8_t> flags{};    // midnight flags of the BIOS readings; none: all 0
   int releases;
 };
 
-// clang-format off
 const WaitCase kWaitCases[] = {
-    {"HundredthsPast99", WaitDosTime, 9, {94, 95, 99, 3, 10, 20, 30, 40, 44}, {}, 7},
-    {"HundredthsSpinUntilChange", WaitDosTime, 1, {50, 50, 50, 55, 60}, {}, 1},
-    {"HundredthsZeroTicks", WaitDosTime, 0, {10, 15, 20}, {}, 1},
-    {"BiosCall", WaitBiosCall, 9, {100, 100, 101, 105, 110}, {}, 2},
-    {"BiosCallPastMultipleOf65536", WaitBiosCall, 9, {0x1FFFD, 0x1FFFE, 0x20001, 0x20007}, {}, 2},
-    {"BiosCallMidnight", WaitBiosCall, 9, {0x1800AC, 0x1800AE, 0x2, 0x7}, {0, 0, 1, 0}, 2},
+    {.name = "HundredthsPast99",
+     .method = WaitDosTime,
+     .ticks = 9,
+     .readings = {94, 95, 99, 3, 10, 20, 30, 40, 44},
+     .releases = 7},
+    {.name = "HundredthsSpinUntilChange",
+     .method = WaitDosTime,
+     .ticks = 1,
+     .readings = {50, 50, 50, 55, 60},
+     .releases = 1},
+    {.name = "HundredthsZeroTicks", .method = WaitDosTime, .ticks = 0, .readings = {10, 15, 20}, .releases = 1},
+    {.name = "BiosCall", .method = WaitBiosCall, .ticks = 9, .readings = {100, 100, 101, 105, 110}, .releases = 2},
+    {.name = "BiosCallPastMultipleOf65536",
+     .method = WaitBiosCall,
+     .ticks = 9,
+     .readings = {0x1FFFD, 0x1FFFE, 0x20001, 0x20007},
+     .releases = 2},
+    {.name = "BiosCallMidnight",
+     .method = WaitBiosCall,
+     .ticks = 9,
+     .readings = {0x1800AC, 0x1800AE, 0x2, 0x7},
+     .flags = {0, 0, 1, 0},
+     .releases = 2},
     // Suspended across midnight by the host for longer than the fall of B0h ticks.
-    {"BiosCallMidnightAfterLongPause", WaitBiosCall, 250, {0x1800AC, 0x1800AE, 0xC8, 0xF8}, {0, 0, 1, 0}, 2},
-    {"BiosCallMidnightFlagTakenElsewhere", WaitBiosCall, 9, {0x1800AC, 0x1800AE, 0x2, 0x7}, {}, 2},
-    {"BiosCallCountAboveOneDay", WaitBiosCall, 9, {0x1800AC, 0x1800AE, 0x1800B2, 0x1800B7}, {}, 2},
-    {"BiosCallZeroTicks", WaitBiosCall, 0, {5, 6, 7}, {}, 1},
-    {"TickCounter", WaitTickCounter, 9, {1000, 1001, 1004, 1010}, {}, 2},
-    {"TickCounterMidnight", WaitTickCounter, 9, {0x1800AC, 0x1800AE, 0x2, 0x7}, {}, 2},
-    {"TickCounterAboveOneDay", WaitTickCounter, 9, {0x1800AE, 0x1800B0, 0x1800B5, 0x1800B9}, {}, 2},
-    {"TickCounterZeroTicks", WaitTickCounter, 0, {7, 8, 9}, {}, 1},
-    {"MethodThreeReturnsAtOnce", 3, 9, {}, {}, 0},
-    {"MethodFFReturnsAtOnce", 0xFF, 9, {}, {}, 0},
+    {.name = "BiosCallMidnightAfterLongPause",
+     .method = WaitBiosCall,
+     .ticks = 250,
+     .readings = {0x1800AC, 0x1800AE, 0xC8, 0xF8},
+     .flags = {0, 0, 1, 0},
+     .releases = 2},
+    {.name = "BiosCallMidnightFlagTakenElsewhere",
+     .method = WaitBiosCall,
+     .ticks = 9,
+     .readings = {0x1800AC, 0x1800AE, 0x2, 0x7},
+     .releases = 2},
+    {.name = "BiosCallCountAboveOneDay",
+     .method = WaitBiosCall,
+     .ticks = 9,
+     .readings = {0x1800AC, 0x1800AE, 0x1800B2, 0x1800B7},
+     .releases = 2},
+    {.name = "BiosCallZeroTicks", .method = WaitBiosCall, .ticks = 0, .readings = {5, 6, 7}, .releases = 1},
+    {.name = "TickCounter", .method = WaitTickCounter, .ticks = 9, .readings = {1000, 1001, 1004, 1010}, .releases = 2},
+    {.name = "TickCounterMidnight",
+     .method = WaitTickCounter,
+     .ticks = 9,
+     .readings = {0x1800AC, 0x1800AE, 0x2, 0x7},
+     .releases = 2},
+    {.name = "TickCounterAboveOneDay",
+     .method = WaitTickCounter,
+     .ticks = 9,
+     .readings = {0x1800AE, 0x1800B0, 0x1800B5, 0x1800B9},
+     .releases = 2},
+    {.name = "TickCounterZeroTicks", .method = WaitTickCounter, .ticks = 0, .readings = {7, 8, 9}, .releases = 1},
+    {.name = "MethodThreeReturnsAtOnce", .method = 3, .ticks = 9, .readings = {}, .releases = 0},
+    {.name = "MethodFFReturnsAtOnce", .method = 0xFF, .ticks = 9, .readings = {}, .releases = 0},
 };
-// clang-format on
 
-const char* ClockCall(uint8_t method) {
+Call ClockCall(uint8_t method) {
   switch (method) {
-    case WaitBiosCall: return "biostime";
-    case WaitDosTime: return "time";
-    default: return "ticks";
+    case WaitBiosCall: return Call::BiosTime;
+    case WaitDosTime: return Call::Time;
+    default: return Call::Ticks;
   }
 }
 
@@ -207,16 +272,16 @@ TEST_P(Waiting, EndsWhenTheTicksHavePassed) {
     WaitTicks(c.ticks);
   });
 
-  std::vector<std::string> clocks = {"biostime", "time", "ticks"};
+  std::vector<Call> clocks = {Call::BiosTime, Call::Time, Call::Ticks};
   EXPECT_EQ(CallsAmong(machine(), clocks).size(), c.readings.size());
-  EXPECT_EQ(machine().Calls("sti").size(), size_t(c.releases));
+  EXPECT_EQ(machine().Calls(Call::Sti).size(), size_t(c.releases));
   // Until the clock first changes the wait spins without giving the slice away.
   if (!c.readings.empty()) {
     size_t change = 1;
     while (c.readings[change] == c.readings[0]) ++change;
     size_t readsBeforeRelease = 0;
     for (const sim::Event& event : machine().Log()) {
-      if (event.call == "sti") break;
+      if (event.call == Call::Sti) break;
       if (event.call == ClockCall(c.method)) ++readsBeforeRelease;
     }
     EXPECT_EQ(readsBeforeRelease, change + 1);
@@ -247,14 +312,16 @@ INSTANTIATE_TEST_SUITE_P(Clocks, VirtualClockWait,
                                                               : "TickCounter";
                          });
 
-struct DateCase {
-  const char* name;
+struct Date {
   uint16_t year;
   uint8_t month;
   uint8_t day;
-  uint16_t nextYear;
-  uint8_t nextMonth;
-  uint8_t nextDay;
+};
+
+struct DateCase {
+  const char* name;
+  Date date;
+  Date next;
 };
 
 // A wait by the BIOS time of day whose first reading carries the midnight
@@ -271,22 +338,27 @@ class NextDate : public kit::SimTest, public testing::WithParamInterface<DateCas
 
 TEST_P(NextDate, MovesTheDosDateOnOneDay) {
   const DateCase& c = GetParam();
-  machine().SetDate(c.year, c.month, c.day);
+  machine().SetDate(c.date.year, c.date.month, c.date.day);
   PassMidnight(machine());
   uint16_t year = 0;
   uint8_t month = 0;
   uint8_t day = 0;
   machine().GetDate(year, month, day);
-  EXPECT_EQ(year, c.nextYear);
-  EXPECT_EQ(month, c.nextMonth);
-  EXPECT_EQ(day, c.nextDay);
+  EXPECT_EQ(year, c.next.year);
+  EXPECT_EQ(month, c.next.month);
+  EXPECT_EQ(day, c.next.day);
 }
 
+// Dates as year, month, day.
 const DateCase kDates[] = {
-    {"ToLeapDay", 1996, 2, 28, 1996, 2, 29},          {"FromLeapDay", 1996, 2, 29, 1996, 3, 1},
-    {"EndOfAShortFebruary", 1997, 2, 28, 1997, 3, 1}, {"Year2000IsALeapYear", 2000, 2, 28, 2000, 2, 29},
-    {"EndOfA30DayMonth", 1996, 4, 30, 1996, 5, 1},    {"EndOfA31DayMonth", 1996, 1, 31, 1996, 2, 1},
-    {"MidMonth", 1996, 6, 15, 1996, 6, 16},           {"NewYear", 1999, 12, 31, 2000, 1, 1},
+    {.name = "ToLeapDay", .date = {1996, 2, 28}, .next = {1996, 2, 29}},
+    {.name = "FromLeapDay", .date = {1996, 2, 29}, .next = {1996, 3, 1}},
+    {.name = "EndOfAShortFebruary", .date = {1997, 2, 28}, .next = {1997, 3, 1}},
+    {.name = "Year2000IsALeapYear", .date = {2000, 2, 28}, .next = {2000, 2, 29}},
+    {.name = "EndOfA30DayMonth", .date = {1996, 4, 30}, .next = {1996, 5, 1}},
+    {.name = "EndOfA31DayMonth", .date = {1996, 1, 31}, .next = {1996, 2, 1}},
+    {.name = "MidMonth", .date = {1996, 6, 15}, .next = {1996, 6, 16}},
+    {.name = "NewYear", .date = {1999, 12, 31}, .next = {2000, 1, 1}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calendar, NextDate, testing::ValuesIn(kDates), kit::CaseName());
@@ -307,7 +379,12 @@ TEST_F(Calendar, FebruaryFollowsEachYear) {
   EXPECT_EQ(day, 1);
 }
 
-class MidnightFlag : public kit::SimTest, public testing::WithParamInterface<std::pair<uint8_t, uint8_t>> {};
+struct FlagCase {
+  uint8_t flag;
+  uint8_t day;  // of 30 December 1999 after the wait
+};
+
+class MidnightFlag : public kit::SimTest, public testing::WithParamInterface<FlagCase> {};
 
 // The BIOS call hands its midnight flag to whoever reads it: a flag of 1 moves the DOS date on.
 TEST_P(MidnightFlag, OnlyAFlagOfOneMovesTheDate) {
@@ -323,14 +400,14 @@ TEST_P(MidnightFlag, OnlyAFlagOfOneMovesTheDate) {
   uint8_t day = 0;
   machine().GetDate(year, month, day);
   EXPECT_EQ(day, expectedDay);
-  EXPECT_EQ(machine().Calls("setdate").size(), flag == 1 ? 1u : 0u);
+  EXPECT_EQ(machine().Calls(Call::SetDate).size(), flag == 1 ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, MidnightFlag,
-                         testing::Values(std::pair<uint8_t, uint8_t>{0, 30}, std::pair<uint8_t, uint8_t>{1, 31},
-                                         std::pair<uint8_t, uint8_t>{2, 30}),
-                         [](const testing::TestParamInfo<std::pair<uint8_t, uint8_t>>& info) {
-                           return "Flag" + std::to_string(info.param.first);
+                         testing::Values(FlagCase{.flag = 0, .day = 30}, FlagCase{.flag = 1, .day = 31},
+                                         FlagCase{.flag = 2, .day = 30}),
+                         [](const testing::TestParamInfo<FlagCase>& info) {
+                           return "Flag" + std::to_string(info.param.flag);
                          });
 
 }  // namespace

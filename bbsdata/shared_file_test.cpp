@@ -15,6 +15,8 @@
 
 namespace {
 
+using sim::Call;
+
 const std::string kPath = "C:\\BBS\\USER.SL2";
 const std::string kLockErrorLine = "LOCK Error 33 on file " + kPath;
 
@@ -36,16 +38,16 @@ sim::Bytes DataFile(uint16_t recordSize, uint32_t dataOffset, int records) {
   return bytes;
 }
 
-size_t CountOf(const sim::Machine& machine, const std::string& call) { return machine.Calls(call, kPath).size(); }
+size_t CountOf(const sim::Machine& machine, Call call) { return machine.Calls(call, kPath).size(); }
 
 // How many of the calls of one kind are followed by a wait (a release of
 // the time slice) before the next such call or the end of the run.
-size_t WaitedAfter(const sim::Machine& machine, const std::string& call) {
+size_t WaitedAfter(const sim::Machine& machine, Call call) {
   size_t waited = 0;
   bool pending = false;
   for (const sim::Event& event : machine.Log()) {
     if (event.call == call) pending = true;
-    if (event.call == "sti" && pending) {
+    if (event.call == Call::Sti && pending) {
       ++waited;
       pending = false;
     }
@@ -98,7 +100,7 @@ TEST_F(SharedFileTest, StartUpForgetsAnEarlierMultinodeSetting) {
     EXPECT_TRUE(OpenSharedFile(file));
   });
   EXPECT_FALSE(outcome.ended);
-  EXPECT_TRUE(machine().Calls("lock").empty());
+  EXPECT_TRUE(machine().Calls(Call::Lock).empty());
   EXPECT_EQ(file.recordSize, 256);
 }
 
@@ -109,14 +111,19 @@ TEST_F(SharedFileTest, OpenThatFailsReturnsFalseQuietly) {
   EXPECT_TRUE(machine().ConsoleLines().empty());
 }
 
-class SingleNode : public SharedFileTest, public testing::WithParamInterface<std::pair<uint8_t, uint8_t>> {};
+struct DosVersion {
+  uint8_t major;
+  uint8_t minor;
+};
+
+class SingleNode : public SharedFileTest, public testing::WithParamInterface<DosVersion> {};
 
 // A single-node BBS needs no file sharing, so neither its locks nor the DOS version matter.
 TEST_P(SingleNode, HeaderIsReadUnderACountedLockWithoutDos) {
-  machine().SetDosVersion(GetParam().first, GetParam().second);
+  machine().SetDosVersion(GetParam().major, GetParam().minor);
   machine().AddFile(kPath, DataFile(256, 1024, 2));
   int16_t depthDuringRead = -1;
-  machine().OnCall("read", kPath, 1, [&] { depthDuringRead = file.lockDepth; });
+  machine().OnCall(Call::Read, kPath, 1, [&] { depthDuringRead = file.lockDepth; });
   sim::Outcome outcome = Open(false);
   EXPECT_FALSE(outcome.ended);
   EXPECT_EQ(depthDuringRead, 1);
@@ -124,7 +131,7 @@ TEST_P(SingleNode, HeaderIsReadUnderACountedLockWithoutDos) {
   EXPECT_TRUE(file.isOpen);
   EXPECT_EQ(file.recordSize, 256);
   EXPECT_EQ(file.dataOffset, 1024);
-  EXPECT_EQ(machine().Calls("lock").size() + machine().Calls("unlock").size(), 0u);
+  EXPECT_EQ(machine().Calls(Call::Lock).size() + machine().Calls(Call::Unlock).size(), 0u);
   EXPECT_TRUE(machine().ConsoleLines().empty());
 }
 
@@ -134,9 +141,9 @@ std::string DosName(uint8_t major, uint8_t minor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OldDos, SingleNode,
-                         testing::Values(std::pair<uint8_t, uint8_t>{2, 10}, std::pair<uint8_t, uint8_t>{3, 0}),
-                         [](const testing::TestParamInfo<std::pair<uint8_t, uint8_t>>& info) {
-                           return DosName(info.param.first, info.param.second);
+                         testing::Values(DosVersion{.major = 2, .minor = 10}, DosVersion{.major = 3, .minor = 0}),
+                         [](const testing::TestParamInfo<DosVersion>& info) {
+                           return DosName(info.param.major, info.param.minor);
                          });
 
 struct VersionCase {
@@ -153,21 +160,26 @@ TEST_P(VersionGate, MultinodeNeedsDos330) {
   sim::Outcome outcome = Run(true, [&] { OpenSharedFile(file); });
   if (GetParam().accepted) {
     EXPECT_FALSE(outcome.ended);
-    EXPECT_EQ(CountOf(machine(), "lock"), 1u);
-    EXPECT_EQ(CountOf(machine(), "unlock"), 1u);
+    EXPECT_EQ(CountOf(machine(), Call::Lock), 1u);
+    EXPECT_EQ(CountOf(machine(), Call::Unlock), 1u);
     EXPECT_EQ(file.recordSize, 256);
   } else {
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(machine().ConsoleLines(),
               std::vector<std::string>{"DOS 3.3 or higher is required for running multinode systems."});
-    EXPECT_TRUE(machine().Calls("lock").empty());
+    EXPECT_TRUE(machine().Calls(Call::Lock).empty());
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, VersionGate,
-                         testing::Values(VersionCase{3, 0, false}, VersionCase{3, 10, false}, VersionCase{3, 20, false},
-                                         VersionCase{2, 99, false}, VersionCase{3, 30, true}, VersionCase{3, 31, true},
-                                         VersionCase{4, 0, true}, VersionCase{20, 30, true}),
+                         testing::Values(VersionCase{.major = 3, .minor = 0, .accepted = false},
+                                         VersionCase{.major = 3, .minor = 10, .accepted = false},
+                                         VersionCase{.major = 3, .minor = 20, .accepted = false},
+                                         VersionCase{.major = 2, .minor = 99, .accepted = false},
+                                         VersionCase{.major = 3, .minor = 30, .accepted = true},
+                                         VersionCase{.major = 3, .minor = 31, .accepted = true},
+                                         VersionCase{.major = 4, .minor = 0, .accepted = true},
+                                         VersionCase{.major = 20, .minor = 30, .accepted = true}),
                          [](const testing::TestParamInfo<VersionCase>& info) {
                            return DosName(info.param.major, info.param.minor);
                          });
@@ -176,15 +188,15 @@ INSTANTIATE_TEST_SUITE_P(Versions, VersionGate,
 // way out releases the lock with one unlock, and a second close does nothing.
 TEST_F(SharedFileTest, CloseReleasesAHeaderLockLeftHeldByAFailedRead) {
   machine().AddFile(kPath, DataFile(256, 1024, 1));
-  machine().Inject(sim::Fault{.call = "read", .path = kPath, .persistent = true, .code = DosGeneralFailure});
+  machine().Inject(sim::Fault{.call = Call::Read, .path = kPath, .persistent = true, .code = DosGeneralFailure});
   sim::Outcome outcome = Run(true, [&] { OpenSharedFile(file); });
   EXPECT_EQ(outcome.exitCode, 2);
   EXPECT_EQ(file.lockDepth, 1);
   EXPECT_EQ(machine().LocksHeld(), 1);
 
   machine().Run([&] { CloseSharedFile(file); });
-  EXPECT_EQ(CountOf(machine(), "unlock"), 1u);
-  EXPECT_EQ(CountOf(machine(), "close"), 1u);
+  EXPECT_EQ(CountOf(machine(), Call::Unlock), 1u);
+  EXPECT_EQ(CountOf(machine(), Call::Close), 1u);
   EXPECT_EQ(file.lockDepth, 0);
   EXPECT_FALSE(file.isOpen);
   EXPECT_EQ(machine().LocksHeld(), 0);
@@ -218,15 +230,17 @@ TEST_P(RecordAddressing, RecordNIsNMinusOneRecordsPastTheDataOffset) {
   std::vector<uint8_t> buffer(40000);
   sim::Outcome outcome = Open(false, [&] { ReadSharedRecord(file, GetParam().record, buffer.data()); });
   ASSERT_FALSE(outcome.ended);
-  sim::Event read = machine().Calls("read", kPath).back();
+  sim::Event read = machine().Calls(Call::Read, kPath).back();
   EXPECT_EQ(read.position, GetParam().position);
-  EXPECT_EQ(read.count, 40000);
+  EXPECT_EQ(read.bytes, 40000);
   EXPECT_EQ(buffer, Pattern(40000, uint8_t(GetParam().record)));
-  EXPECT_TRUE(machine().Calls("lock").empty());
+  EXPECT_TRUE(machine().Calls(Call::Lock).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordAddressing,
-                         testing::Values(RecordCase{1, 24}, RecordCase{2, 40024}, RecordCase{3, 80024}),
+                         testing::Values(RecordCase{.record = 1, .position = 24},
+                                         RecordCase{.record = 2, .position = 40024},
+                                         RecordCase{.record = 3, .position = 80024}),
                          [](const testing::TestParamInfo<RecordCase>& info) {
                            return "Record" + std::to_string(info.param.record);
                          });
@@ -267,17 +281,29 @@ INSTANTIATE_TEST_SUITE_P(Places, RecordPlace, testing::ValuesIn(kPlaces), kit::C
 
 struct StopCase {
   const char* name;
-  const char* call;  // "lock" or "unlock"
+  Call call;  // Lock or Unlock
   uint16_t code;
   const char* line;
 };
 
 const StopCase kStopCases[] = {
-    {"NoShareOnLock", "lock", DosInvalidFunction, "Share not detected.  Load SHARE.EXE or equivalent."},
-    {"InvalidHandleOnLock", "lock", DosInvalidHandle, "Invalid file handle"},
-    {"BufferOverflowOnLock", "lock", DosSharingBufferOverflow, "SHARE buffer overflow"},
-    {"NoShareOnUnlock", "unlock", DosInvalidFunction, "Share not detected.  Load SHARE.EXE or equivalent."},
-    {"BufferOverflowOnUnlock", "unlock", DosSharingBufferOverflow, "SHARE buffer overflow"},
+    {.name = "NoShareOnLock",
+     .call = Call::Lock,
+     .code = DosInvalidFunction,
+     .line = "Share not detected.  Load SHARE.EXE or equivalent."},
+    {.name = "InvalidHandleOnLock", .call = Call::Lock, .code = DosInvalidHandle, .line = "Invalid file handle"},
+    {.name = "BufferOverflowOnLock",
+     .call = Call::Lock,
+     .code = DosSharingBufferOverflow,
+     .line = "SHARE buffer overflow"},
+    {.name = "NoShareOnUnlock",
+     .call = Call::Unlock,
+     .code = DosInvalidFunction,
+     .line = "Share not detected.  Load SHARE.EXE or equivalent."},
+    {.name = "BufferOverflowOnUnlock",
+     .call = Call::Unlock,
+     .code = DosSharingBufferOverflow,
+     .line = "SHARE buffer overflow"},
 };
 
 class SharingStop : public SharedFileTest, public testing::WithParamInterface<StopCase> {};
@@ -301,7 +327,7 @@ TEST_F(SharedFileTest, ShareNotLoadedStopsAtTheFirstLock) {
   EXPECT_EQ(outcome.exitCode, 2);
   EXPECT_EQ(machine().ConsoleLines(),
             (std::vector<std::string>{"", "Share not detected.  Load SHARE.EXE or equivalent."}));
-  EXPECT_EQ(CountOf(machine(), "lock"), 1u);
+  EXPECT_EQ(CountOf(machine(), Call::Lock), 1u);
 }
 
 // A node holding the header for good: 46 attempts, each followed by its 9-tick wait.
@@ -314,13 +340,13 @@ TEST_F(SharedFileTest, LockRefused46TimesIsReportedAndTheOpenCarriesOn) {
     EXPECT_TRUE(OpenSharedFile(file));
   });
   EXPECT_FALSE(outcome.ended);
-  EXPECT_EQ(CountOf(machine(), "lock"), 46u);
-  EXPECT_EQ(WaitedAfter(machine(), "lock"), 46u);
+  EXPECT_EQ(CountOf(machine(), Call::Lock), 46u);
+  EXPECT_EQ(WaitedAfter(machine(), Call::Lock), 46u);
   uint32_t waited = machine().Ticks() - 1000;
   EXPECT_GE(waited, 46u * 9);
   EXPECT_LE(waited, 46u * 12);
   EXPECT_EQ(machine().ConsoleLines(), std::vector<std::string>{kLockErrorLine});
-  EXPECT_TRUE(machine().Calls("read", kPath).empty());
+  EXPECT_TRUE(machine().Calls(Call::Read, kPath).empty());
   EXPECT_TRUE(file.isOpen);
   EXPECT_EQ(file.lockDepth, 0);
   EXPECT_EQ(file.recordSize, 0);
@@ -334,28 +360,28 @@ TEST_F(SharedFileTest, WithNoWaitMethodTheLockAttemptsTakeNoTime) {
     SetWaitMethod(WaitMethod(3));
     EXPECT_TRUE(OpenSharedFile(file));
   });
-  EXPECT_EQ(CountOf(machine(), "lock"), 46u);
-  EXPECT_TRUE(machine().Calls("sti").empty());
+  EXPECT_EQ(CountOf(machine(), Call::Lock), 46u);
+  EXPECT_TRUE(machine().Calls(Call::Sti).empty());
   EXPECT_EQ(machine().ConsoleLines(), std::vector<std::string>{kLockErrorLine});
 }
 
 TEST_F(SharedFileTest, LockLetGoElsewhereIsTakenAtTheNextAttempt) {
   machine().AddFile(kPath, DataFile(256, 1024, 1));
   machine().LockElsewhere(kPath, 4, 2);
-  machine().OnCall("lock", kPath, 4, [&] { machine().UnlockElsewhere(kPath, 4, 2); });
+  machine().OnCall(Call::Lock, kPath, 4, [&] { machine().UnlockElsewhere(kPath, 4, 2); });
   sim::Outcome outcome = Open(true);
   EXPECT_FALSE(outcome.ended);
-  EXPECT_EQ(CountOf(machine(), "lock"), 4u);
+  EXPECT_EQ(CountOf(machine(), Call::Lock), 4u);
   EXPECT_TRUE(machine().ConsoleLines().empty());
   EXPECT_EQ(file.dataOffset, 1024);
 }
 
 TEST_F(SharedFileTest, UnlockRefused46TimesIsReportedAndTheProgramGoesOn) {
   machine().AddFile(kPath, DataFile(256, 1024, 1));
-  machine().Inject(sim::Fault{.call = "unlock", .path = kPath, .persistent = true, .code = DosLockViolation});
+  machine().Inject(sim::Fault{.call = Call::Unlock, .path = kPath, .persistent = true, .code = DosLockViolation});
   sim::Outcome outcome = Open(true);
   EXPECT_FALSE(outcome.ended);
-  EXPECT_EQ(CountOf(machine(), "unlock"), 46u);
+  EXPECT_EQ(CountOf(machine(), Call::Unlock), 46u);
   EXPECT_EQ(machine().ConsoleLines(), std::vector<std::string>{"UNLOCK Error 33 on file " + kPath});
   EXPECT_EQ(file.lockDepth, 0);
   EXPECT_EQ(file.recordSize, 256);
@@ -363,16 +389,16 @@ TEST_F(SharedFileTest, UnlockRefused46TimesIsReportedAndTheProgramGoesOn) {
 
 struct ContentionCase {
   const char* name;
-  const char* call;
+  Call call;
   uint16_t code;
   const char* line;
 };
 
 const ContentionCase kContentionCases[] = {
-    {"ReadDenied", "read", DosAccessDenied, "READ Error 5 on file "},
-    {"ReadLockViolation", "read", DosLockViolation, "READ Error 33 on file "},
-    {"WriteDenied", "write", DosAccessDenied, "WRITE Error 5 on file "},
-    {"WriteLockViolation", "write", DosLockViolation, "WRITE Error 33 on file "},
+    {.name = "ReadDenied", .call = Call::Read, .code = DosAccessDenied, .line = "READ Error 5 on file "},
+    {.name = "ReadLockViolation", .call = Call::Read, .code = DosLockViolation, .line = "READ Error 33 on file "},
+    {.name = "WriteDenied", .call = Call::Write, .code = DosAccessDenied, .line = "WRITE Error 5 on file "},
+    {.name = "WriteLockViolation", .call = Call::Write, .code = DosLockViolation, .line = "WRITE Error 33 on file "},
 };
 
 class Contention : public SharedFileTest, public testing::WithParamInterface<ContentionCase> {};
@@ -383,7 +409,7 @@ TEST_P(Contention, GivesUpAfter121AttemptsEachFollowedByAWait) {
   uint8_t buffer[256] = {};
   sim::Outcome outcome = Open(false, [&] {
     machine().Inject(sim::Fault{.call = c.call, .path = kPath, .persistent = true, .code = c.code});
-    if (std::string(c.call) == "read") {
+    if (c.call == Call::Read) {
       ReadAt(file.fileRec, buffer, 1024, 256);
     } else {
       WriteAt(file.fileRec, buffer, 1024, 256);
@@ -391,11 +417,11 @@ TEST_P(Contention, GivesUpAfter121AttemptsEachFollowedByAWait) {
     ADD_FAILURE() << "the program went on";
   });
   EXPECT_EQ(outcome.exitCode, 2);
-  size_t attempts = CountOf(machine(), c.call) - (std::string(c.call) == "read" ? 1 : 0);
+  size_t attempts = CountOf(machine(), c.call) - (c.call == Call::Read ? 1 : 0);
   EXPECT_EQ(attempts, 121u);
   EXPECT_EQ(WaitedAfter(machine(), c.call), 121u);
   EXPECT_EQ(machine().ConsoleLines(), std::vector<std::string>{c.line + kPath});
-  EXPECT_EQ(CountOf(machine(), "open"), 1u);
+  EXPECT_EQ(CountOf(machine(), Call::Open), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, Contention, testing::ValuesIn(kContentionCases), kit::CaseName());
@@ -404,11 +430,11 @@ TEST_F(SharedFileTest, ReadWaitsUntilANodeLetsGoOfTheRecord) {
   machine().AddFile(kPath, DataFile(256, 1024, 1));
   machine().LockElsewhere(kPath, 1024, 256);
   // The header read is read 1; the record's attempts are reads 2 to 5.
-  machine().OnCall("read", kPath, 5, [&] { machine().UnlockElsewhere(kPath, 1024, 256); });
+  machine().OnCall(Call::Read, kPath, 5, [&] { machine().UnlockElsewhere(kPath, 1024, 256); });
   std::vector<uint8_t> buffer(256);
   sim::Outcome outcome = Open(true, [&] { ReadSharedRecord(file, 1, buffer.data()); });
   EXPECT_FALSE(outcome.ended);
-  EXPECT_EQ(CountOf(machine(), "read"), 5u);
+  EXPECT_EQ(CountOf(machine(), Call::Read), 5u);
   EXPECT_EQ(buffer, Pattern(256, 1));
   EXPECT_TRUE(machine().ConsoleLines().empty());
 }
@@ -423,12 +449,12 @@ TEST_F(SharedFileTest, ShortFirstReadCopiesTheTailAnotherNodeAppended) {
   });
   ASSERT_FALSE(outcome.ended);
   EXPECT_EQ(buffer, Pattern(256, 2));
-  EXPECT_EQ(CountOf(machine(), "open"), 2u);
-  EXPECT_EQ(CountOf(machine(), "close"), 1u);
-  std::vector<sim::Event> writes = machine().Calls("write", kPath);
+  EXPECT_EQ(CountOf(machine(), Call::Open), 2u);
+  EXPECT_EQ(CountOf(machine(), Call::Close), 1u);
+  std::vector<sim::Event> writes = machine().Calls(Call::Write, kPath);
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].position, 280);
-  EXPECT_EQ(writes[0].count, 256);
+  EXPECT_EQ(writes[0].bytes, 256);
   sim::Bytes expected = original;
   sim::Bytes tail = Pattern(256, 2);
   expected.insert(expected.end(), tail.begin(), tail.end());
@@ -440,12 +466,12 @@ TEST_F(SharedFileTest, ShortFirstReadCopiesTheTailAnotherNodeAppended) {
 TEST_F(SharedFileTest, AFileRenamedOverTheNameIsNoGrowthOfTheOneHeld) {
   sim::Bytes renamed = DataFile(256, 24, 3);
   machine().AddFile(kPath, DataFile(256, 24, 1));
-  machine().OnCall("open", kPath, 2, [&] { machine().ReplaceFileElsewhere(kPath, renamed); });
+  machine().OnCall(sim::Call::Open, kPath, 2, [&] { machine().ReplaceFileElsewhere(kPath, renamed); });
   uint8_t buffer[256];
   sim::Outcome outcome = Open(false, [&] { ReadSharedRecord(file, 2, buffer); });
   EXPECT_EQ(outcome.exitCode, 2);
   EXPECT_EQ(machine().ConsoleLines(), std::vector<std::string>{"READ Error 100 on file " + kPath});
-  EXPECT_TRUE(machine().Calls("write").empty());
+  EXPECT_TRUE(machine().Calls(sim::Call::Write).empty());
   EXPECT_EQ(machine().FileBytes(kPath), renamed);
 }
 
@@ -458,15 +484,18 @@ TEST_F(SharedFileTest, LiveSizesAreNeverWrittenBackWhateverTheFileDoes) {
   sim::Bytes longFile = DataFile(256, 24, 3);
   machine().AddFile(kPath, shortFile);
   machine().SetHandleSizesLive(true);
-  // Seek 1 is the header's, seek 2 the record's first attempt.
+  // Seek 1 is the header's, seek 2 the record's first attempt. The later
+  // ones are the size queries a copy would need, which live sizes never make.
   for (int seek : {3, 7, 10}) {
-    machine().OnCall("seek", kPath, seek, [&, seek] { machine().AddFile(kPath, seek == 7 ? shortFile : longFile); });
+    machine().OnCall(
+        sim::Call::Seek, kPath, seek, [&, seek] { machine().AddFile(kPath, seek == 7 ? shortFile : longFile); },
+        seek == 3 ? sim::Firing::Required : sim::Firing::Optional);
   }
   std::vector<uint8_t> buffer(256);
   sim::Outcome outcome = Open(false, [&] { ReadSharedRecord(file, 2, buffer.data()); });
   EXPECT_FALSE(outcome.ended);
   EXPECT_EQ(buffer, Pattern(256, 2));
-  EXPECT_TRUE(machine().Calls("write").empty());
+  EXPECT_TRUE(machine().Calls(sim::Call::Write).empty());
   EXPECT_EQ(machine().FileBytes(kPath), longFile);
 }
 
@@ -484,16 +513,16 @@ TEST_F(SharedFileTest, LongTailIsCopiedInPieces) {
   ASSERT_FALSE(outcome.ended);
   EXPECT_EQ(buffer, sim::Bytes(tail.begin() + 69000, tail.begin() + 69256));
   int64_t next = oldSize;
-  for (const sim::Event& write : machine().Calls("write", kPath)) {
+  for (const sim::Event& write : machine().Calls(Call::Write, kPath)) {
     EXPECT_EQ(write.position, next);
-    EXPECT_LE(write.count, 4096);
-    next += write.count;
+    EXPECT_LE(write.bytes, 4096);
+    next += write.bytes;
   }
   EXPECT_EQ(next, oldSize + 70000);
-  std::vector<sim::Event> allocations = machine().Calls("heap-alloc");
+  std::vector<sim::Event> allocations = machine().Calls(Call::HeapAlloc);
   ASSERT_EQ(allocations.size(), 1u);
-  EXPECT_LE(allocations[0].count, 4096);
-  EXPECT_EQ(machine().Calls("heap-free").size(), 1u);
+  EXPECT_LE(allocations[0].bytes, 4096);
+  EXPECT_EQ(machine().Calls(Call::HeapFree).size(), 1u);
   sim::Bytes expected = original;
   expected.insert(expected.end(), tail.begin(), tail.end());
   EXPECT_EQ(machine().FileBytes(kPath), expected);
@@ -518,16 +547,22 @@ struct ShortReadCase {
   size_t opens;  // including the file's own
 };
 
-// clang-format off
 const ShortReadCase kShortReadCases[] = {
     // A read that failed first is not taken for a stale size.
-    {"AfterAccessDenied",
-     [](sim::Machine& m) { m.Inject(sim::Fault{.call = "read", .path = kPath, .nth = 2, .code = DosAccessDenied}); }, 1},
-    {"FreshHandleCannotOpen",
-     [](sim::Machine& m) { m.Inject(sim::Fault{.call = "open", .path = kPath, .nth = 2, .code = DosTooManyOpenFiles}); }, 2},
-    {"NothingNewElsewhere", [](sim::Machine&) {}, 2},
+    {.name = "AfterAccessDenied",
+     .setup =
+         [](sim::Machine& m) {
+           m.Inject(sim::Fault{.call = Call::Read, .path = kPath, .nth = 2, .code = DosAccessDenied});
+         },
+     .opens = 1},
+    {.name = "FreshHandleCannotOpen",
+     .setup =
+         [](sim::Machine& m) {
+           m.Inject(sim::Fault{.call = Call::Open, .path = kPath, .nth = 2, .code = DosTooManyOpenFiles});
+         },
+     .opens = 2},
+    {.name = "NothingNewElsewhere", .setup = [](sim::Machine&) {}, .opens = 2},
 };
-// clang-format on
 
 class ShortRead : public SharedFileTest, public testing::WithParamInterface<ShortReadCase> {};
 
@@ -538,8 +573,8 @@ TEST_P(ShortRead, PastTheEndIsReadError100) {
   sim::Outcome outcome = Open(false, [&] { ReadSharedRecord(file, 2, buffer); });
   EXPECT_EQ(outcome.exitCode, 2);
   EXPECT_EQ(machine().ConsoleLines(), std::vector<std::string>{"READ Error 100 on file " + kPath});
-  EXPECT_EQ(CountOf(machine(), "open"), GetParam().opens);
-  EXPECT_TRUE(machine().Calls("write").empty());
+  EXPECT_EQ(CountOf(machine(), Call::Open), GetParam().opens);
+  EXPECT_TRUE(machine().Calls(Call::Write).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShortRead, testing::ValuesIn(kShortReadCases), kit::CaseName());
@@ -552,23 +587,23 @@ TEST_F(SharedFileTest, FileShorterThanItsHeaderEndsWithReadError100) {
   });
   EXPECT_EQ(outcome.exitCode, 2);
   EXPECT_EQ(machine().ConsoleLines(), std::vector<std::string>{"READ Error 100 on file " + kPath});
-  EXPECT_EQ(CountOf(machine(), "read"), 2u);
-  EXPECT_EQ(CountOf(machine(), "open"), 2u);
-  EXPECT_EQ(CountOf(machine(), "close"), 1u);
-  EXPECT_TRUE(machine().Calls("write").empty());
+  EXPECT_EQ(CountOf(machine(), Call::Read), 2u);
+  EXPECT_EQ(CountOf(machine(), Call::Open), 2u);
+  EXPECT_EQ(CountOf(machine(), Call::Close), 1u);
+  EXPECT_TRUE(machine().Calls(Call::Write).empty());
 }
 
 TEST_F(SharedFileTest, ShortWriteIsWriteError101AtOnce) {
   machine().AddFile(kPath, DataFile(256, 24, 1));
   uint8_t buffer[256] = {};
   sim::Outcome outcome = Open(false, [&] {
-    machine().Inject(sim::Fault{.call = "write", .path = kPath, .shortBy = 10});
+    machine().Inject(sim::Fault{.call = Call::Write, .path = kPath, .shortBy = 10});
     WriteAt(file.fileRec, buffer, 24, 256);
   });
   EXPECT_EQ(outcome.exitCode, 2);
   EXPECT_EQ(machine().ConsoleLines(), std::vector<std::string>{"WRITE Error 101 on file " + kPath});
-  EXPECT_EQ(CountOf(machine(), "write"), 1u);
-  EXPECT_EQ(CountOf(machine(), "open"), 1u);
+  EXPECT_EQ(CountOf(machine(), Call::Write), 1u);
+  EXPECT_EQ(CountOf(machine(), Call::Open), 1u);
 }
 
 }  // namespace

@@ -8,21 +8,22 @@
 namespace {
 
 using namespace bbsimage;
+using sim::Call;
 
 constexpr char kUserPath[] = "C:\\BBS\\DATA\\USER.SL2";
 
 struct SizeCase {
   const char* name;
   uint16_t recordSize;
-  bool headerLockedElsewhere;
+  bool headerLockedElsewhere = false;
   uint16_t shownSize;
 };
 
 const SizeCase kSizes[] = {
-    {"SmallerRecords", 128, false, 128},
-    {"LargerRecords", 512, false, 512},
+    {.name = "SmallerRecords", .recordSize = 128, .shownSize = 128},
+    {.name = "LargerRecords", .recordSize = 512, .shownSize = 512},
     // The LOCK Error line, then no header to take a size from.
-    {"HeaderNeverUnlockedByAnotherNode", 256, true, 0},
+    {.name = "HeaderNeverUnlockedByAnotherNode", .recordSize = 256, .headerLockedElsewhere = true, .shownSize = 0},
 };
 
 class RecordSizeTest : public kit::SimTest, public testing::WithParamInterface<SizeCase> {};
@@ -39,10 +40,10 @@ TEST_P(RecordSizeTest, OtherThan256IsRefused) {
   EXPECT_EQ(out.exitCode, 2) << LogText();
   EXPECT_EQ(machine().ConsoleLines().back(),
             "Record size " + std::to_string(c.shownSize) + " is not 256 on file " + kUserPath);
-  EXPECT_EQ(machine().Calls("read", kUserPath).size(), c.headerLockedElsewhere ? 0u : 1u);  // the header alone
+  EXPECT_EQ(machine().Calls(Call::Read, kUserPath).size(), c.headerLockedElsewhere ? 0u : 1u);  // the header alone
   EXPECT_FALSE(machine().FileBytes("C:\\BBS\\REPORT.TXT").has_value());
   EXPECT_EQ(machine().LocksHeld(), 0);
-  EXPECT_FALSE(machine().Calls("close", kUserPath).empty());
+  EXPECT_FALSE(machine().Calls(Call::Close, kUserPath).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RecordSizeTest, testing::ValuesIn(kSizes), kit::CaseName());

@@ -11,6 +11,8 @@
 
 namespace {
 
+using sim::Call;
+
 Text TextOf(const std::string& s) {
   Text text;
   TextClear(text);
@@ -26,7 +28,8 @@ struct NameCase {
   uint16_t code;
 };
 
-const NameCase kNames[] = {{"Of79CharactersIsKept", 79, 0}, {"Of80CharactersIsRefused", 80, DosPathNotFound}};
+const NameCase kNames[] = {{.name = "Of79CharactersIsKept", .length = 79, .code = 0},
+                           {.name = "Of80CharactersIsRefused", .length = 80, .code = DosPathNotFound}};
 
 class FileNameTest : public kit::SimTest, public testing::WithParamInterface<NameCase> {};
 
@@ -39,14 +42,14 @@ TEST_P(FileNameTest, NamesBeyond79CharactersAreRefusedWithoutReachingDos) {
   BinaryFile file;
   FileAssign(file, TextOf(name));
   EXPECT_EQ(FileOpenExisting(file), c.code);
-  EXPECT_EQ(machine().Calls("open").size(), c.code == 0 ? 1u : 0u);
+  EXPECT_EQ(machine().Calls(Call::Open).size(), c.code == 0 ? 1u : 0u);
   if (c.code == 0) FileClose(file);
 
   TextFile report;
   TextFileAssign(report, TextOf(name));
   sim::Outcome out = machine().Run([&] { TextFileCreate(report); });
   EXPECT_EQ(out.ended, c.code != 0);
-  EXPECT_EQ(machine().Calls("create").size(), c.code == 0 ? 1u : 0u);
+  EXPECT_EQ(machine().Calls(Call::Create).size(), c.code == 0 ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FileNameTest, testing::ValuesIn(kNames), kit::CaseName());

@@ -69,12 +69,12 @@ struct TailCase {
 };
 
 const TailCase kTails[] = {
-    {"OneArgument", " REPORT.TXT", "REPORT.TXT"},
-    {"PathAndMore", "   C:\\BLT\\STATES.TXT  extra", "C:\\BLT\\STATES.TXT"},
-    {"ControlBytesSeparate", "\t\x01REPORT\x1FNEXT", "REPORT"},
-    {"QuotesAreNotSpecial", " \"two words\"", "\"two"},
-    {"EmptyTail", "", ""},
-    {"OnlySpaces", "    ", ""},
+    {.name = "OneArgument", .tail = " REPORT.TXT", .argument = "REPORT.TXT"},
+    {.name = "PathAndMore", .tail = "   C:\\BLT\\STATES.TXT  extra", .argument = "C:\\BLT\\STATES.TXT"},
+    {.name = "ControlBytesSeparate", .tail = "\t\x01REPORT\x1FNEXT", .argument = "REPORT"},
+    {.name = "QuotesAreNotSpecial", .tail = " \"two words\"", .argument = "\"two"},
+    {.name = "EmptyTail", .tail = "", .argument = ""},
+    {.name = "OnlySpaces", .tail = "    ", .argument = ""},
 };
 
 class FirstArgumentTest : public kit::SimTest, public testing::WithParamInterface<TailCase> {};

@@ -18,6 +18,8 @@
 
 namespace {
 
+using sim::Call;
+
 const char kPath[] = "C:\\Bulletin\\Location.txt";
 const char kWorkingLine[] = "QUORVEX v3.1 is now working on your \"User.SL2\" file";
 
@@ -109,8 +111,8 @@ TEST_F(ReportWriterTest, WritesTheBulletinAndTheScreenLines) {
                                                   "which shares them politely with every running node.", "CURSOR"}));
   std::vector<std::string> fileCalls;
   for (const sim::Event& event : machine().Log()) {
-    if (event.call == "create" || event.call == "open" || event.call == "close") {
-      fileCalls.push_back(event.call + (event.call == "open" ? " " + std::to_string(event.count) : ""));
+    if (event.call == Call::Create || event.call == Call::Open || event.call == Call::Close) {
+      fileCalls.push_back(ToString(event.call) + (event.call == Call::Open ? " " + std::to_string(event.mode) : ""));
     }
   }
   // Created, then reopened in compatibility mode for appending.
@@ -170,7 +172,7 @@ TEST_F(ReportWriterTest, WithoutAnArgumentShowsUsageAndTouchesNoFile) {
   EXPECT_TRUE(hookRan);
   EXPECT_EQ(machine().Console(),
             (sim::Transcript{"CLEAR", "You must add a path and name for the output file.", "Please try again."}));
-  for (const char* call : {"create", "open", "write", "close", "findfirst"}) {
+  for (Call call : {Call::Create, Call::Open, Call::Write, Call::Close, Call::FindFirst}) {
     EXPECT_TRUE(machine().Calls(call).empty()) << call;
   }
   EXPECT_EQ(machine().StandardOutput(), "");
@@ -185,7 +187,7 @@ TEST_F(ReportWriterTest, CtrlBreakDuringTheCountStopsAtTheWorkingLine) {
   EXPECT_EQ(outcome.exitCode, 255);
   EXPECT_TRUE(hookRan);
   EXPECT_EQ(machine().Console(), (sim::Transcript{"CLEAR", kWorkingLine, "^C"}));
-  EXPECT_TRUE(machine().Calls("create").empty());
+  EXPECT_TRUE(machine().Calls(Call::Create).empty());
   EXPECT_FALSE(machine().FileBytes(kPath).has_value());
 }
 
@@ -218,23 +220,31 @@ TEST_P(ReportWriterFailureTest, EndsWithTheRuntimeErrorAfterTheWorkingLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    // clang-format off
     FileSteps, ReportWriterFailureTest,
     ::testing::Values(
-        Failure{"MissingDirectory",
-                [](sim::Machine& m) { m.SetCommandTail(" C:\\NOWHERE\\LOCATION.TXT"); }, 3},
-        Failure{"ReadOnlyFile",
-                [](sim::Machine& m) { m.AddFile(kPath, {'o', 'l', 'd'}, AttrReadOnly); }, 5},
-        Failure{"FullDisk", [](sim::Machine& m) { m.SetDiskFree('C', 100); }, 101},
-        Failure{"WriteProtectedDisk", [](sim::Machine& m) { m.SetWriteProtected('C', true); }, 150},
-        Failure{"DriveNotReadyOnReopen",
-                [](sim::Machine& m) { m.Inject({.call = "open", .code = 152}); }, 152},
+        Failure{.name = "MissingDirectory",
+                .stage = [](sim::Machine& m) { m.SetCommandTail(" C:\\NOWHERE\\LOCATION.TXT"); },
+                .exitCode = 3},
+        Failure{.name = "ReadOnlyFile",
+                .stage =
+                    [](sim::Machine& m) {
+                      m.AddFile(kPath, {'o', 'l', 'd'}, AttrReadOnly);
+                    },
+                .exitCode = 5},
+        Failure{.name = "FullDisk", .stage = [](sim::Machine& m) { m.SetDiskFree('C', 100); }, .exitCode = 101},
+        Failure{.name = "WriteProtectedDisk",
+                .stage = [](sim::Machine& m) { m.SetWriteProtected('C', true); },
+                .exitCode = 150},
+        Failure{.name = "DriveNotReadyOnReopen",
+                .stage = [](sim::Machine& m) { m.Inject({.call = Call::Open, .code = 152}); },
+                .exitCode = 152},
         // The handle of the newly created file is closed before the reopen.
-        Failure{"CloseBeforeReopenFails",
-                [](sim::Machine& m) { m.Inject({.call = "close", .nth = 1, .code = 162}); }, 162},
-        Failure{"LastCloseFails",
-                [](sim::Machine& m) { m.Inject({.call = "close", .nth = 2, .code = 162}); }, 162}),
-    // clang-format on
+        Failure{.name = "CloseBeforeReopenFails",
+                .stage = [](sim::Machine& m) { m.Inject({.call = Call::Close, .nth = 1, .code = 162}); },
+                .exitCode = 162},
+        Failure{.name = "LastCloseFails",
+                .stage = [](sim::Machine& m) { m.Inject({.call = Call::Close, .nth = 2, .code = 162}); },
+                .exitCode = 162}),
     kit::CaseName());
 
 TEST_F(ReportWriterTest, EveryFailedCallEndsTheRunWithItsErrorNumber) {

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace bbsimage;
+using sim::Call;
 
 constexpr char kUserPath[] = "C:\\BBS\\DATA\\USER.SL2";
 constexpr char kReportPath[] = "C:\\BBS\\REPORT.TXT";
@@ -42,13 +43,13 @@ class TreeWalkTest : public kit::SimTest {
   // The record numbers of the reads of user records, in order.
   std::vector<int32_t> RecordReads() {
     std::vector<int32_t> records;
-    for (const sim::Event& read : machine().Calls("read", kUserPath)) {
+    for (const sim::Event& read : machine().Calls(Call::Read, kUserPath)) {
       if (read.position >= dataOffset_) records.push_back(int32_t((read.position - dataOffset_) / 256 + 1));
     }
     return records;
   }
 
-  bool UserFileClosed() { return !machine().Calls("close", kUserPath).empty(); }
+  bool UserFileClosed() { return !machine().Calls(Call::Close, kUserPath).empty(); }
 
  private:
   int64_t dataOffset_ = 0;
@@ -63,15 +64,23 @@ struct ShapeCase {
 };
 
 const ShapeCase kShapes[] = {
-    {"NoUsers", 3, 0, {}, {}},
-    {"OneRecord", 1, 1, {}, {1}},
-    {"OnlyALeftChild", 2, 1, {{1, 2, 0}}, {1, 2, 1}},
-    {"OnlyARightChild", 2, 1, {{1, 0, 2}}, {1, 2}},
-    {"LeftList", 3, 1, {{1, 2, 0}, {2, 3, 0}}, {1, 2, 3, 2, 1}},
-    {"RightList", 3, 1, {{1, 0, 2}, {2, 0, 3}}, {1, 2, 3}},
-    {"Balanced", 7, 4, {{4, 2, 6}, {2, 1, 3}, {6, 5, 7}}, {4, 2, 1, 2, 3, 4, 6, 5, 6, 7}},
-    {"Zigzag", 4, 1, {{1, 2, 0}, {2, 0, 3}, {3, 4, 0}}, {1, 2, 3, 4, 3, 1}},
-    {"ARecordNoLinkReaches", 3, 1, {{1, 0, 3}}, {1, 3}},
+    {.name = "NoUsers", .records = 3, .root = 0, .links = {}, .reads = {}},
+    {.name = "OneRecord", .records = 1, .root = 1, .links = {}, .reads = {1}},
+    {.name = "OnlyALeftChild", .records = 2, .root = 1, .links = {{1, 2, 0}}, .reads = {1, 2, 1}},
+    {.name = "OnlyARightChild", .records = 2, .root = 1, .links = {{1, 0, 2}}, .reads = {1, 2}},
+    {.name = "LeftList", .records = 3, .root = 1, .links = {{1, 2, 0}, {2, 3, 0}}, .reads = {1, 2, 3, 2, 1}},
+    {.name = "RightList", .records = 3, .root = 1, .links = {{1, 0, 2}, {2, 0, 3}}, .reads = {1, 2, 3}},
+    {.name = "Balanced",
+     .records = 7,
+     .root = 4,
+     .links = {{4, 2, 6}, {2, 1, 3}, {6, 5, 7}},
+     .reads = {4, 2, 1, 2, 3, 4, 6, 5, 6, 7}},
+    {.name = "Zigzag",
+     .records = 4,
+     .root = 1,
+     .links = {{1, 2, 0}, {2, 0, 3}, {3, 4, 0}},
+     .reads = {1, 2, 3, 4, 3, 1}},
+    {.name = "ARecordNoLinkReaches", .records = 3, .root = 1, .links = {{1, 0, 3}}, .reads = {1, 3}},
 };
 
 class TreeShapeTest : public TreeWalkTest, public testing::WithParamInterface<ShapeCase> {};
@@ -99,16 +108,36 @@ struct DamagedCase {
 };
 
 const DamagedCase kDamaged[] = {
-    {"CycleBackToTheRoot", 3, 1, {{1, 2, 0}, {2, 0, 1}}, "record 1 reached twice"},
-    {"CycleBelowTheRoot", 3, 1, {{1, 0, 2}, {2, 0, 3}, {3, 2, 0}}, "record 2 reached twice"},
-    {"RecordLinkedToItself", 1, 1, {{1, 0, 1}}, "record 1 reached twice"},
-    {"SharedSubtree", 3, 1, {{1, 2, 3}, {3, 0, 2}}, "record 2 reached twice"},
-    {"NegativeLink", 2, 1, {{1, -5, 2}}, "record -5 out of range"},
-    {"NegativeRoot", 1, -1, {}, "record -1 out of range"},
-    // (2^24) x 256 bytes wraps round 32 bits, onto record 1.
-    {"LinkWhosePositionWrapsRound", 2, 1, {{1, 0, 16777217}}, "record 16777217 out of range"},
+    {.name = "CycleBackToTheRoot",
+     .records = 3,
+     .root = 1,
+     .links = {{1, 2, 0}, {2, 0, 1}},
+     .line = "record 1 reached twice"},
+    {.name = "CycleBelowTheRoot",
+     .records = 3,
+     .root = 1,
+     .links = {{1, 0, 2}, {2, 0, 3}, {3, 2, 0}},
+     .line = "record 2 reached twice"},
+    {.name = "RecordLinkedToItself", .records = 1, .root = 1, .links = {{1, 0, 1}}, .line = "record 1 reached twice"},
+    {.name = "SharedSubtree",
+     .records = 3,
+     .root = 1,
+     .links = {{1, 2, 3}, {3, 0, 2}},
+     .line = "record 2 reached twice"},
+    {.name = "NegativeLink", .records = 2, .root = 1, .links = {{1, -5, 2}}, .line = "record -5 out of range"},
+    {.name = "NegativeRoot", .records = 1, .root = -1, .links = {}, .line = "record -1 out of range"},
+    // (2^24) x 256 bytes wraps round 32 bits: the read lands on record 1 and succeeds.
+    {.name = "LinkWhosePositionWrapsRound",
+     .records = 2,
+     .root = 1,
+     .links = {{1, 0, 16777217}},
+     .line = "record 16777217 out of range"},
     // 16777212 x 256 + 1024 is 4 GB: the position wraps round onto the header.
-    {"LinkWrappingOntoTheHeader", 2, 1, {{1, 16777213, 0}}, "record 16777213 out of range"},
+    {.name = "LinkWrappingOntoTheHeader",
+     .records = 2,
+     .root = 1,
+     .links = {{1, 16777213, 0}},
+     .line = "record 16777213 out of range"},
 };
 
 class DamagedTreeTest : public TreeWalkTest, public testing::WithParamInterface<DamagedCase> {};
@@ -119,8 +148,8 @@ TEST_P(DamagedTreeTest, EndsTheRunWithoutAReport) {
   EXPECT_EQ(out.exitCode, 2) << LogText();
   ASSERT_FALSE(machine().ConsoleLines().empty());
   EXPECT_EQ(machine().ConsoleLines().back(), "Damaged tree: " + c.line + " on file " + kUserPath);
-  for (const sim::Event& read : machine().Calls("read", kUserPath)) {
-    EXPECT_TRUE(read.count != 256 || read.position >= 1024) << "read as a record: " << read.ToString();
+  for (const sim::Event& read : machine().Calls(sim::Call::Read, kUserPath)) {
+    EXPECT_TRUE(read.bytes != 256 || read.position >= 1024) << "read as a record: " << read.ToString();
   }
   EXPECT_FALSE(machine().FileBytes(kReportPath).has_value());
   EXPECT_TRUE(UserFileClosed());
@@ -149,12 +178,12 @@ TEST_F(GrowingFileTest, RecordAddedDuringTheWalkIsCounted) {
   Bytes bytes = UserFileBytes(grown);
   Bytes added(bytes.end() - 256, bytes.end());
   // Reads 1 and 2 are the file and tree headers; read 34 is record 32.
-  machine().OnCall("read", kUserPath, 34, [&] { machine().GrowFileElsewhere(kUserPath, added); });
+  machine().OnCall(Call::Read, kUserPath, 34, [&] { machine().GrowFileElsewhere(kUserPath, added); });
   sim::Outcome out = Run(users);
   EXPECT_EQ(out.exitCode, 0) << LogText();
   EXPECT_EQ(RegionCount("CO"), 32);
   EXPECT_EQ(RegionCount("ND"), 1);
-  EXPECT_EQ(machine().Calls("wordstore").size(), 2u);
+  EXPECT_EQ(machine().Calls(Call::WordStore).size(), 2u);
   EXPECT_EQ(machine().HeapBlocks(), 0);
 }
 
@@ -215,20 +244,22 @@ TEST_P(DeepTreeTest, ReadsAsTheRecursiveWalk) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, DeepTreeTest,
-    testing::Values(DeepCase{"LeftList", MakeUserFile(std::vector<std::string>(3000, "Denver, CO"), Shape::LeftList)},
-                    DeepCase{"Random", MakeUserFile(std::vector<std::string>(5000, "Denver, CO"), Shape::Random)},
-                    DeepCase{"Comb", Comb(700)}),
+    testing::Values(DeepCase{.name = "LeftList",
+                             .users = MakeUserFile(std::vector<std::string>(3000, "Denver, CO"), Shape::LeftList)},
+                    DeepCase{.name = "Random",
+                             .users = MakeUserFile(std::vector<std::string>(5000, "Denver, CO"), Shape::Random)},
+                    DeepCase{.name = "Comb", .users = Comb(700)}),
     kit::CaseName());
 
 // Each block of the stack is allocated once, however often the walk crosses
 // its edge: the comb takes no more word stores than a list as deep.
 TEST_F(TreeWalkTest, StackBlocksAreNotAllocatedAgainAtEachCrossing) {
   Run(MakeUserFile(std::vector<std::string>(700, "Denver, CO"), Shape::LeftList));
-  size_t forList = machine().Calls("wordstore").size();
+  size_t forList = machine().Calls(Call::WordStore).size();
   SetUp();
   sim::Outcome out = Run(Comb(700));
   EXPECT_EQ(out.exitCode, 0) << LogText();
-  EXPECT_EQ(machine().Calls("wordstore").size(), forList);
+  EXPECT_EQ(machine().Calls(Call::WordStore).size(), forList);
 }
 
 // With 72 KB free in all, DOS leaves 8 KB beside the program's 64 KB segment,
@@ -268,8 +299,8 @@ struct MemoryCase {
 };
 
 const MemoryCase kMemory[] = {
-    {"NotEvenTheVisitedBits", 0, "Runtime error 203 at 0140:0002.\r\n"},
-    {"TheBitsButNoStack", 1, "Runtime error 203 at 0140:0001.\r\n"},
+    {.name = "NotEvenTheVisitedBits", .words = 0, .line = "Runtime error 203 at 0140:0002.\r\n"},
+    {.name = "TheBitsButNoStack", .words = 1, .line = "Runtime error 203 at 0140:0001.\r\n"},
 };
 
 class WalkMemoryTest : public TreeWalkTest, public testing::WithParamInterface<MemoryCase> {};

@@ -65,38 +65,49 @@ TEST_P(DosPathCases, FindTheFileAsDosWould) {
   EXPECT_EQ(found.contents, c.expected.contents);
 }
 
-const Found kMissing{DosFileNotFound, ""};
-const Found kNoPath{DosPathNotFound, ""};
-const Found kUser{0, "BBS/USER.SL2"};
-const Found kNodes{0, "BBS/Data/Nodes.sl2"};
+const Found kMissing{.code = DosFileNotFound, .contents = ""};
+const Found kNoPath{.code = DosPathNotFound, .contents = ""};
+const Found kUser{.code = 0, .contents = "BBS/USER.SL2"};
+const Found kNodes{.code = 0, .contents = "BBS/Data/Nodes.sl2"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DosPathCases,
-    testing::Values(PathCase{"Drive", "C:\\BBS\\USER.SL2", kUser}, PathCase{"ForwardSlashes", "C:/BBS/USER.SL2", kUser},
-                    PathCase{"AnyCaseAndSeparator", "c:\\bbs/user.sl2", kUser},
-                    // A drive without a directory starts at its root.
-                    PathCase{"DriveWithoutSeparator", "C:BBS\\USER.SL2", kUser},
-                    PathCase{"RelativeToTheCurrentDirectory", "BBS\\USER.SL2", kUser},
-                    PathCase{"DoubleSeparatorAndDotDot", "C:\\BBS\\\\DATA\\..\\USER.SL2", kUser},
-                    PathCase{"AbsoluteHostPath", "\\BBS\\USER.SL2", kUser, Start::HostDirectory},
-                    PathCase{"AbsoluteHostPathInCapitals", "\\BBS\\USER.SL2", kUser, Start::HostDirectoryInCapitals},
-                    PathCase{"DirectoryInAnotherCase", "C:\\bbs\\DATA\\nodes.SL2", kNodes},
-                    // An exact spelling wins, else the first in byte order.
-                    PathCase{"ExactLower", "C:\\VAR\\name.txt", {0, "VAR/name.txt"}},
-                    PathCase{"ExactUpper", "C:\\VAR\\NAME.TXT", {0, "VAR/NAME.TXT"}},
-                    PathCase{"ExactMixed", "C:\\VAR\\Name.txt", {0, "VAR/Name.txt"}},
-                    PathCase{"FirstInByteOrder", "C:\\VAR\\nAME.txt", {0, "VAR/NAME.TXT"}},
-                    // DOS drops trailing dots and spaces.
-                    PathCase{"TrailingDot", "C:\\BBS\\USER.SL2.", kUser},
-                    PathCase{"TrailingDotsAndSpacesOnTheWay", "C:\\BBS. \\Data..\\NODES.SL2 ", kNodes},
-                    // The null device, not the file of its name.
-                    PathCase{"DeviceBeforeAFile", "C:\\BBS\\NUL", {0, ""}},
-                    PathCase{"MissingFile", "C:\\BBS\\MISSING.SL2", kMissing},
-                    PathCase{"MissingDirectory", "C:\\MISSING\\USER.SL2", kNoPath},
-                    PathCase{"FileAsDirectory", "C:\\BBS\\USER.SL2\\USER.SL2", kNoPath},
-                    // No mapping: no such drive.
-                    PathCase{"UnmappedDrive", "D:\\BBS\\USER.SL2", kNoPath},
-                    PathCase{"UnmappedDriveWithoutSeparator", "D:USER.SL2", kNoPath}),
+    testing::Values(
+        PathCase{.name = "Drive", .path = "C:\\BBS\\USER.SL2", .expected = kUser},
+        PathCase{.name = "ForwardSlashes", .path = "C:/BBS/USER.SL2", .expected = kUser},
+        PathCase{.name = "AnyCaseAndSeparator", .path = "c:\\bbs/user.sl2", .expected = kUser},
+        // A drive without a directory starts at its root.
+        PathCase{.name = "DriveWithoutSeparator", .path = "C:BBS\\USER.SL2", .expected = kUser},
+        PathCase{.name = "RelativeToTheCurrentDirectory", .path = "BBS\\USER.SL2", .expected = kUser},
+        PathCase{.name = "DoubleSeparatorAndDotDot", .path = "C:\\BBS\\\\DATA\\..\\USER.SL2", .expected = kUser},
+        PathCase{
+            .name = "AbsoluteHostPath", .path = "\\BBS\\USER.SL2", .expected = kUser, .start = Start::HostDirectory},
+        PathCase{.name = "AbsoluteHostPathInCapitals",
+                 .path = "\\BBS\\USER.SL2",
+                 .expected = kUser,
+                 .start = Start::HostDirectoryInCapitals},
+        PathCase{.name = "DirectoryInAnotherCase", .path = "C:\\bbs\\DATA\\nodes.SL2", .expected = kNodes},
+        // An exact spelling wins, else the first in byte order.
+        PathCase{
+            .name = "ExactLower", .path = "C:\\VAR\\name.txt", .expected = {.code = 0, .contents = "VAR/name.txt"}},
+        PathCase{
+            .name = "ExactUpper", .path = "C:\\VAR\\NAME.TXT", .expected = {.code = 0, .contents = "VAR/NAME.TXT"}},
+        PathCase{
+            .name = "ExactMixed", .path = "C:\\VAR\\Name.txt", .expected = {.code = 0, .contents = "VAR/Name.txt"}},
+        PathCase{.name = "FirstInByteOrder",
+                 .path = "C:\\VAR\\nAME.txt",
+                 .expected = {.code = 0, .contents = "VAR/NAME.TXT"}},
+        // DOS drops trailing dots and spaces.
+        PathCase{.name = "TrailingDot", .path = "C:\\BBS\\USER.SL2.", .expected = kUser},
+        PathCase{.name = "TrailingDotsAndSpacesOnTheWay", .path = "C:\\BBS. \\Data..\\NODES.SL2 ", .expected = kNodes},
+        // The null device, not the file of its name.
+        PathCase{.name = "DeviceBeforeAFile", .path = "C:\\BBS\\NUL", .expected = {.code = 0, .contents = ""}},
+        PathCase{.name = "MissingFile", .path = "C:\\BBS\\MISSING.SL2", .expected = kMissing},
+        PathCase{.name = "MissingDirectory", .path = "C:\\MISSING\\USER.SL2", .expected = kNoPath},
+        PathCase{.name = "FileAsDirectory", .path = "C:\\BBS\\USER.SL2\\USER.SL2", .expected = kNoPath},
+        // No mapping: no such drive.
+        PathCase{.name = "UnmappedDrive", .path = "D:\\BBS\\USER.SL2", .expected = kNoPath},
+        PathCase{.name = "UnmappedDriveWithoutSeparator", .path = "D:USER.SL2", .expected = kNoPath}),
     kit::CaseName());
 
 TEST_F(DosPaths, AnEmptyMappingIsNoDrive) {

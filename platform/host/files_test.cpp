@@ -52,12 +52,13 @@ TEST_P(ReadOnlyForRoot, RefusesWritingAsDosDoes) {
   EXPECT_EQ(drive.Read("BBS/CONFIG.SL2"), std::vector<uint8_t>({'k', 'e', 'p', 't'}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyForRoot,
-                         testing::Values(Refusal{"OpenInAnotherCase", "C:\\BBS\\config.sl2", false},
-                                         Refusal{"CreateInAnotherCase", "C:\\BBS\\Config.Sl2", true},
-                                         Refusal{"DirectoryWithASeparatorAfterIt", "C:\\bbs\\", false},
-                                         Refusal{"CreateOverADirectoryInAnotherCase", "C:\\Bbs", true}),
-                         kit::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadOnlyForRoot,
+    testing::Values(Refusal{.name = "OpenInAnotherCase", .path = "C:\\BBS\\config.sl2", .create = false},
+                    Refusal{.name = "CreateInAnotherCase", .path = "C:\\BBS\\Config.Sl2", .create = true},
+                    Refusal{.name = "DirectoryWithASeparatorAfterIt", .path = "C:\\bbs\\", .create = false},
+                    Refusal{.name = "CreateOverADirectoryInAnotherCase", .path = "C:\\Bbs", .create = true}),
+    kit::CaseName());
 
 TEST_F(DosFiles, CreateReplacesTheFileOfAnyCaseAndOtherwiseKeepsTheNameAsGiven) {
   drive.Write("OUT/Report.Txt", "old contents");
@@ -225,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, NameMovedToAnotherFile, testing::ValuesIn(kNameCh
 
 // A create over a file the program has open, as DOS with file sharing refuses
 // it: the BBS files are open deny-none while the report is created. The file
-// is known by its device and inode, whatever name reaches it.
+// is known by its device and inode, so the names that only Linux has reach it
+// too: a drive mapping, links. (The spellings of one name are the contract's.)
 struct Held {
   const char* name;
   uint8_t mode;
@@ -266,16 +268,16 @@ TEST_P(HostCreate, AFileOpenThroughAnyHandleIsRefusedByEveryNameAndKept) {
   EXPECT_EQ(drive.Read("BBS/CONFIG.SL2"), std::vector<uint8_t>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HostCreate,
-    testing::Combine(
-        testing::Values(Held{"OpenForReadingAndWriting", OpenReadWriteDenyNone}, Held{"OpenForReading", 0x40}),
-        testing::Values(Name{"SameName", "C:\\BBS\\CONFIG.SL2"}, Name{"OtherCase", "c:\\bbs\\config.sl2"},
-                        Name{"Relative", "BBS\\Config.Sl2"}, Name{"ThroughDotDot", "BLT\\..\\BBS\\CONFIG.SL2"},
-                        Name{"OtherDrive", "D:CONFIG.SL2"}, Name{"OtherDriveAbsolute", "D:\\config.sl2"},
-                        Name{"SymbolicLink", "BLT\\LINKED.TXT"}, Name{"HardLink", "BLT\\hard.txt"})),
-    [](const testing::TestParamInfo<std::tuple<Held, Name>>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, HostCreate,
+                         testing::Combine(testing::Values(Held{.name = "OpenForReadingAndWriting",
+                                                               .mode = OpenReadWriteDenyNone},
+                                                          Held{.name = "OpenForReading", .mode = 0x40}),
+                                          testing::Values(Name{.name = "OtherDrive", .path = "D:CONFIG.SL2"},
+                                                          Name{.name = "OtherDriveAbsolute", .path = "D:\\config.sl2"},
+                                                          Name{.name = "SymbolicLink", .path = "BLT\\LINKED.TXT"},
+                                                          Name{.name = "HardLink", .path = "BLT\\hard.txt"})),
+                         [](const testing::TestParamInfo<std::tuple<Held, Name>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace

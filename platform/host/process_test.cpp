@@ -40,14 +40,18 @@ const std::string kLong(200, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandTail,
-    testing::Values(TailCase{"NoArguments", {}, "", ""},
-                    TailCase{"OneArgument", {"REPORT.TXT"}, " REPORT.TXT", "REPORT.TXT"},
-                    TailCase{"TwoArguments",
-                             {"C:\\BBS\\BLT\\STATES.TXT", "extra"},
-                             " C:\\BBS\\BLT\\STATES.TXT extra",
-                             "C:\\BBS\\BLT\\STATES.TXT"},
-                    TailCase{"NoQuotingAsOnDos", {"two words", "x"}, " two words x", "two"},
-                    TailCase{"CutAt126Bytes", {kLong}, " " + kLong.substr(0, 125), kLong.substr(0, 125)}),
+    testing::Values(
+        TailCase{.name = "NoArguments", .arguments = {}, .tail = "", .first = ""},
+        TailCase{.name = "OneArgument", .arguments = {"REPORT.TXT"}, .tail = " REPORT.TXT", .first = "REPORT.TXT"},
+        TailCase{.name = "TwoArguments",
+                 .arguments = {"C:\\BBS\\BLT\\STATES.TXT", "extra"},
+                 .tail = " C:\\BBS\\BLT\\STATES.TXT extra",
+                 .first = "C:\\BBS\\BLT\\STATES.TXT"},
+        TailCase{.name = "NoQuotingAsOnDos", .arguments = {"two words", "x"}, .tail = " two words x", .first = "two"},
+        TailCase{.name = "CutAt126Bytes",
+                 .arguments = {kLong},
+                 .tail = " " + kLong.substr(0, 125),
+                 .first = kLong.substr(0, 125)}),
     kit::CaseName());
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace sim {
 
 namespace {
 
-bool Matches(const std::string& call, const std::string& path, const Event& event) {
+bool Matches(Call call, const std::string& path, const Event& event) {
   return call == event.call && (path.empty() || path == event.path);
 }
 
@@ -15,24 +15,36 @@ bool Hits(int seen, int nth, bool persistent) { return seen == nth || (persisten
 
 }  // namespace
 
-Injected Begin(const Event& call, bool failable) {
+bool Failable(Call call) {
+  switch (call) {
+#define QUORVEX_SIM_CALL_FAILABLE(enumerator, logName, failable) \
+  case Call::enumerator: return failable;
+    QUORVEX_SIM_CALLS(QUORVEX_SIM_CALL_FAILABLE)
+#undef QUORVEX_SIM_CALL_FAILABLE
+  }
+  return false;
+}
+
+Injected Begin(const Event& call) {
   State& state = CurrentState();
   // Actions may add more actions; index, not iterate.
   for (size_t i = 0; i < state.actions.size(); ++i) {
     CallAction& action = state.actions[i];
     if (Matches(action.call, action.path, call) && ++action.seen == action.nth) {
+      action.fired = true;
       std::function<void()> run = action.action;
       run();
     }
   }
   Injected injected;
-  if (!failable) return injected;
+  if (!Failable(call.call)) return injected;
   ++state.failableCalls;
   for (PendingFault& pending : state.faults) {
     const Fault& fault = pending.fault;
     if (!Matches(fault.call, fault.path, call)) continue;
     if (Hits(++pending.seen, fault.nth, fault.persistent) && injected.code == 0 && injected.shortBy == 0) {
       injected = {fault.code, fault.shortBy};
+      pending.fired = true;
     }
   }
   const auto& countdown = state.countdown;

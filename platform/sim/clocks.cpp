@@ -31,8 +31,8 @@ bool TakeScripted(std::vector<T>& script, T& value) {
   return true;
 }
 
-int64_t DateNumber(const std::chrono::year_month_day& date) {
-  return int64_t(int(date.year())) * 10000 + unsigned(date.month()) * 100 + unsigned(date.day());
+int32_t DateNumber(const std::chrono::year_month_day& date) {
+  return int(date.year()) * 10000 + int(unsigned(date.month())) * 100 + int(unsigned(date.day()));
 }
 
 }  // namespace
@@ -51,8 +51,8 @@ void AdvanceClock(State& state, uint64_t quarterTicks) {
 
 uint8_t BiosTimeOfDay(uint32_t& ticks) {
   State& state = CurrentState();
-  Event event{.call = "biostime"};
-  Begin(event, false);
+  Event event{.call = Call::BiosTime};
+  Begin(event);
   std::pair<uint32_t, uint8_t> scripted;
   uint8_t flag = 0;
   if (TakeScripted(state.biosTimeScript, scripted)) {
@@ -65,7 +65,7 @@ uint8_t BiosTimeOfDay(uint32_t& ticks) {
     state.midnightFlag = false;
     AdvanceClock(state, kReadCost);
   }
-  event.position = ticks;
+  event.ticks = ticks;
   event.result = flag;
   End(event);
   return flag;
@@ -73,8 +73,8 @@ uint8_t BiosTimeOfDay(uint32_t& ticks) {
 
 uint32_t BiosTickCounter() {
   State& state = CurrentState();
-  Event event{.call = "ticks"};
-  Begin(event, false);
+  Event event{.call = Call::Ticks};
+  Begin(event);
   uint32_t count = 0;
   if (TakeScripted(state.tickCounterScript, count)) {
     SetClock(state, count);
@@ -89,8 +89,8 @@ uint32_t BiosTickCounter() {
 
 uint8_t DosTimeHundredths() {
   State& state = CurrentState();
-  Event event{.call = "time"};
-  Begin(event, false);
+  Event event{.call = Call::Time};
+  Begin(event);
   DosTakesMidnight(state);
   uint8_t hundredths = 0;
   if (!TakeScripted(state.hundredthsScript, hundredths)) {
@@ -105,22 +105,21 @@ uint8_t DosTimeHundredths() {
 
 void DosGetDate(uint16_t& year, uint8_t& month, uint8_t& day) {
   State& state = CurrentState();
-  Event event{.call = "getdate"};
-  Begin(event, false);
+  Event event{.call = Call::GetDate};
+  Begin(event);
   DosTakesMidnight(state);
   year = uint16_t(int(state.date.year()));
   month = uint8_t(unsigned(state.date.month()));
   day = uint8_t(unsigned(state.date.day()));
-  event.count = DateNumber(state.date);
+  event.date = DateNumber(state.date);
   End(event);
 }
 
 uint8_t DosSetDate(uint16_t year, uint8_t month, uint8_t day) {
   State& state = CurrentState();
   std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};
-  Event event{.call = "setdate"};
-  event.count = int64_t(year) * 10000 + month * 100 + day;
-  Begin(event, false);
+  Event event{.call = Call::SetDate, .date = int32_t(year) * 10000 + month * 100 + day};
+  Begin(event);
   bool valid = date.ok() && year >= 1980 && year <= 2099;
   if (valid) state.date = date;
   event.result = valid ? 0 : kInvalidDate;

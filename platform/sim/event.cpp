@@ -1,5 +1,6 @@
 // One line per logged call, for test failure messages and reading a run.
 #include <cstdio>
+#include <ostream>
 
 #include "platform/sim/sim.h"
 
@@ -25,7 +26,7 @@ std::string Quoted(const std::string& bytes) {
   return text + "\"";
 }
 
-std::string Date(int64_t yyyymmdd) {
+std::string Date(int32_t yyyymmdd) {
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", int(yyyymmdd / 10000), int(yyyymmdd / 100 % 100),
                 int(yyyymmdd % 100));
@@ -34,58 +35,75 @@ std::string Date(int64_t yyyymmdd) {
 
 }  // namespace
 
+const char* ToString(Call call) {
+  switch (call) {
+#define QUORVEX_SIM_CALL_NAME(enumerator, logName, failable) \
+  case Call::enumerator: return logName;
+    QUORVEX_SIM_CALLS(QUORVEX_SIM_CALL_NAME)
+#undef QUORVEX_SIM_CALL_NAME
+  }
+  return "?";
+}
+
+std::ostream& operator<<(std::ostream& out, Call call) { return out << ToString(call); }
+
 std::string Event::ToString() const {
-  std::string line = call;
+  std::string line = sim::ToString(call);
   if (!path.empty()) line += " " + path;
   std::string arrow = " -> " + std::to_string(result);
-  auto is = [this](std::initializer_list<const char*> calls) {
-    for (const char* name : calls) {
-      if (call == name) return true;
+  switch (call) {
+    case Call::Read:
+    case Call::Write:
+      line += " @" + std::to_string(position) + " +" + std::to_string(bytes) + arrow;
+      if (result == 0 && moved != bytes) line += " moved " + std::to_string(moved);
+      break;
+    case Call::Lock:
+    case Call::Unlock: line += " @" + std::to_string(offset) + " +" + std::to_string(length) + arrow; break;
+    case Call::Seek:
+      line += " @" + std::to_string(position) + (origin == 1 ? " cur" : origin == 2 ? " end" : "") + arrow;
+      break;
+    case Call::SameFile:
+      line += same ? " same" : " other";
+      if (result != 0) line += arrow;
+      break;
+    case Call::Open: line += " mode " + Hex(mode, 2) + arrow; break;
+    case Call::FindFirst:
+      line += " attr " + Hex(mask, 2) + arrow;
+      if (result == 0) line += " size " + std::to_string(size);
+      break;
+    case Call::Version: {
+      char version[32];
+      std::snprintf(version, sizeof version, " -> %u.%02u", result >> 8, result & 0xFF);
+      line += version;
+      break;
     }
-    return false;
-  };
-  if (is({"read", "write"})) {
-    line += " @" + std::to_string(position) + " +" + std::to_string(count) + arrow;
-    if (result == 0 && done != count) line += " moved " + std::to_string(done);
-  } else if (is({"lock", "unlock"})) {
-    line += " @" + std::to_string(position) + " +" + std::to_string(count) + arrow;
-  } else if (call == "seek") {
-    line += " @" + std::to_string(position) + (count == 1 ? " cur" : count == 2 ? " end" : "") + arrow;
-  } else if (call == "samefile") {
-    line += count != 0 ? " same" : " other";
-    if (result != 0) line += arrow;
-  } else if (call == "open") {
-    line += " mode " + Hex(uint32_t(count), 2) + arrow;
-  } else if (call == "findfirst") {
-    line += " attr " + Hex(uint32_t(count), 2) + arrow;
-    if (result == 0) line += " size " + std::to_string(done);
-  } else if (call == "version") {
-    char version[32];
-    std::snprintf(version, sizeof version, " -> %u.%02u", result >> 8, result & 0xFF);
-    line += version;
-  } else if (call == "getdate") {
-    line += " -> " + Date(count);
-  } else if (call == "setdate") {
-    line += " " + Date(count) + arrow;
-  } else if (call == "biostime") {
-    line += " -> " + std::to_string(position) + " flag " + std::to_string(result);
-  } else if (call.rfind("probe-", 0) == 0 || call == "release-windows") {
-    line += " -> " + Hex(result, call == "probe-win-standard" ? 4 : 2);
-  } else if (is({"heap-alloc", "wordstore"})) {
-    line += " +" + std::to_string(count) + arrow;
-  } else if (is({"heap-free", "wordstore-release"})) {
-    line += " +" + std::to_string(count);
-  } else if (call == "env") {
-    line += result != 0 ? " = " + Quoted(text) : " unset";
-  } else if (is({"tail", "stdout", "screen-line"})) {
-    line += " " + Quoted(text);
-    if (result != 0) line += arrow;
-  } else if (call == "exit") {
-    line += " " + std::to_string(result);
-  } else if (call == "delay") {
-    line += " " + std::to_string(count);
-  } else if (is({"create", "close", "ticks", "time"}) || result != 0) {
-    line += arrow;
+    case Call::GetDate: line += " -> " + Date(date); break;
+    case Call::SetDate: line += " " + Date(date) + arrow; break;
+    case Call::BiosTime: line += " -> " + std::to_string(ticks) + " flag " + std::to_string(result); break;
+    case Call::ProbeDesqview:
+    case Call::ProbeWindowsEnhanced:
+    case Call::ProbeDoubleDos:
+    case Call::ReleaseWindows: line += " -> " + Hex(result, 2); break;
+    case Call::ProbeWindowsStandard: line += " -> " + Hex(result, 4); break;
+    case Call::HeapAlloc: line += " +" + std::to_string(bytes) + arrow; break;
+    case Call::WordStore: line += " +" + std::to_string(words) + arrow; break;
+    case Call::HeapFree: line += " +" + std::to_string(bytes); break;
+    case Call::WordStoreRelease: line += " +" + std::to_string(words); break;
+    case Call::Env: line += result != 0 ? " = " + Quoted(text) : " unset"; break;
+    case Call::Tail:
+    case Call::Stdout:
+    case Call::ScreenLine:
+      line += " " + Quoted(text);
+      if (result != 0) line += arrow;
+      break;
+    case Call::Exit: line += " " + std::to_string(result); break;
+    case Call::Delay: line += " " + std::to_string(milliseconds); break;
+    case Call::Create:
+    case Call::Close:
+    case Call::Ticks:
+    case Call::Time: line += arrow; break;
+    default:
+      if (result != 0) line += arrow;
   }
   return line;
 }

@@ -145,7 +145,7 @@ uint16_t Write(State& state, uint16_t handle, const void* buffer, uint16_t count
 
 namespace sim {
 
-Event HandleEvent(const char* call, uint16_t handle) {
+Event HandleEvent(Call call, uint16_t handle) {
   Event event{.call = call};
   const State& state = CurrentState();
   if (auto file = state.handles.find(handle); file != state.handles.end()) {
@@ -165,21 +165,20 @@ OpenFile* FileOf(uint16_t handle) {
 
 uint16_t DosCreate(const char* name, uint16_t& handle) {
   State& state = CurrentState();
-  Event event{.call = "create", .path = ParsePath(state, name).ToString()};
+  Event event{.call = Call::Create, .path = ParsePath(state, name).ToString()};
   return Service(event, [&](Injected) { return Create(state, name, handle); });
 }
 
 uint16_t DosOpen(const char* name, uint8_t mode, uint16_t& handle) {
   State& state = CurrentState();
-  Event event{.call = "open", .path = ParsePath(state, name).ToString()};
-  event.count = mode;
+  Event event{.call = Call::Open, .path = ParsePath(state, name).ToString(), .mode = mode};
   return Service(event, [&](Injected) { return Open(state, name, mode, handle); });
 }
 
 uint16_t DosClose(uint16_t handle) {
   State& state = CurrentState();
-  Event event = HandleEvent("close", handle);
-  Injected injected = Begin(event, true);
+  Event event = HandleEvent(Call::Close, handle);
+  Injected injected = Begin(event);
   // A close that fails still gives the handle back, so a failing run leaks nothing
   // but what the program itself forgot to close.
   uint16_t code = DosInvalidHandle;
@@ -196,29 +195,29 @@ uint16_t DosClose(uint16_t handle) {
 
 uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) {
   done = 0;
-  Event event = HandleEvent("read", handle);
-  event.count = count;
+  Event event = HandleEvent(Call::Read, handle);
+  event.bytes = count;
   return Service(event, [&](Injected injected) {
     uint16_t code = Read(CurrentState(), handle, buffer, count, injected.shortBy, done);
-    event.done = done;
+    event.moved = done;
     return code;
   });
 }
 
 uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t& done) {
   done = 0;
-  Event event = HandleEvent("write", handle);
-  event.count = count;
+  Event event = HandleEvent(Call::Write, handle);
+  event.bytes = count;
   return Service(event, [&](Injected injected) {
     uint16_t code = Write(CurrentState(), handle, buffer, count, injected.shortBy, done);
-    event.done = done;
+    event.moved = done;
     return code;
   });
 }
 
 uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& position) {
-  Event event = HandleEvent("seek", handle);
-  event.count = origin;
+  Event event = HandleEvent(Call::Seek, handle);
+  event.origin = origin;
   return Service(event, [&](Injected) -> uint16_t {
     OpenFile* file = FileOf(handle);
     if (file == nullptr) return DosInvalidHandle;
@@ -237,13 +236,13 @@ uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& posit
 bool DosHandleSizesAreLive() { return CurrentState().liveSizes; }
 
 uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same) {
-  Event event = HandleEvent("samefile", handle);
-  Begin(event, false);
+  Event event = HandleEvent(Call::SameFile, handle);
+  Begin(event);
   const OpenFile* first = FileOf(handle);
   const OpenFile* second = FileOf(other);
   event.result = first == nullptr || second == nullptr ? DosInvalidHandle : 0;
   same = event.result == 0 && first->node == second->node;
-  event.count = same;
+  event.same = same;
   End(event);
   return uint16_t(event.result);
 }

@@ -18,7 +18,7 @@ uint16_t FindFirst(State& state, const char* mask, uint8_t attributes, int32_t& 
                                 : (node.attributes & (AttrHidden | AttrSystem) & ~attributes) == 0;
   if (!matches) return DosNoMoreFiles;
   size = node.directory ? 0 : int32_t(node.bytes.size());
-  event.done = size;
+  event.size = size;
   return 0;
 }
 
@@ -26,7 +26,6 @@ uint16_t FindFirst(State& state, const char* mask, uint8_t attributes, int32_t& 
 
 uint16_t DosFindFirst(const char* mask, uint8_t attributes, int32_t& size) {
   State& state = CurrentState();
-  Event event{.call = "findfirst", .path = ParsePath(state, mask).ToString()};
-  event.count = attributes;
+  Event event{.call = Call::FindFirst, .path = ParsePath(state, mask).ToString(), .mask = attributes};
   return Service(event, [&](Injected) { return FindFirst(state, mask, attributes, size, event); });
 }

@@ -56,8 +56,8 @@ bool AnyOverlaps(const std::vector<RegionLock>& locks, uint64_t offset, uint64_t
 }  // namespace sim
 
 uint16_t DosLockRegion(uint16_t handle, bool unlock, uint32_t offset, uint32_t length) {
-  Event event = HandleEvent(unlock ? "unlock" : "lock", handle);
-  event.position = offset;
-  event.count = length;
+  Event event = HandleEvent(unlock ? Call::Unlock : Call::Lock, handle);
+  event.offset = offset;
+  event.length = length;
   return Service(event, [&](Injected) { return Lock(CurrentState(), handle, unlock, offset, length); });
 }

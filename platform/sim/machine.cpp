@@ -13,6 +13,27 @@ Machine& TheMachine() {
   return machine;
 }
 
+std::string Trigger(Call call, const std::string& path, int nth) {
+  return std::string(ToString(call)) + (path.empty() ? "" : " " + path) + " #" + std::to_string(nth);
+}
+
+// The required faults and actions that never met their call, one a line.
+std::string Unfired(const State& state) {
+  std::string unfired;
+  for (const PendingFault& pending : state.faults) {
+    const Fault& fault = pending.fault;
+    if (!pending.fired && fault.firing == Firing::Required) {
+      unfired += "\n  the fault on " + Trigger(fault.call, fault.path, fault.nth);
+    }
+  }
+  for (const CallAction& action : state.actions) {
+    if (!action.fired && action.firing == Firing::Required) {
+      unfired += "\n  the action on " + Trigger(action.call, action.path, action.nth);
+    }
+  }
+  return unfired;
+}
+
 Node& ExistingFile(State& state, const std::string& path) {
   Lookup found = Find(state, path);
   if (found.node == nullptr || found.node->directory || found.node->device) {
@@ -30,7 +51,9 @@ State& CurrentState() { return *TheMachine().state_; }
 Machine& Current() { return TheMachine(); }
 
 Machine& Reset() {
+  std::string unfired = Unfired(*TheMachine().state_);
   TheMachine().state_ = std::make_unique<State>();
+  if (!unfired.empty()) Misuse("never fired, so tested nothing:" + unfired);
   return TheMachine();
 }
 
@@ -112,6 +135,7 @@ void Machine::UnlockElsewhere(const std::string& path, uint32_t offset, uint32_t
 }
 
 void Machine::Inject(const Fault& fault) {
+  if (!Failable(fault.call)) Misuse(std::string("a fault on ") + ToString(fault.call) + ", which cannot fail");
   Fault canonical = fault;
   if (!fault.path.empty()) canonical.path = ParsePath(*state_, fault.path).ToString();
   state_->faults.push_back({.fault = canonical});
@@ -121,9 +145,10 @@ void Machine::FailNthCall(int n, uint16_t code, bool persistent) { state_->count
 
 int Machine::FailableCallsSoFar() const { return state_->failableCalls; }
 
-void Machine::OnCall(const std::string& call, const std::string& path, int nth, std::function<void()> action) {
+void Machine::OnCall(Call call, const std::string& path, int nth, std::function<void()> action, Firing firing) {
   std::string canonical = path.empty() ? "" : ParsePath(*state_, path).ToString();
-  state_->actions.push_back({call, canonical, nth, 0, std::move(action)});
+  state_->actions.push_back(
+      {.call = call, .path = canonical, .nth = nth, .firing = firing, .action = std::move(action)});
 }
 
 void Machine::SetDosVersion(uint8_t major, uint8_t minor) {
@@ -185,11 +210,11 @@ Outcome Machine::Run(const std::function<void()>& body) {
 
 const std::vector<Event>& Machine::Log() const { return state_->log; }
 
-std::vector<Event> Machine::Calls(const std::string& call, const std::string& path) const {
+std::vector<Event> Machine::Calls(Call call, const std::string& path) const {
   std::string canonical = path.empty() ? "" : ParsePath(*state_, path).ToString();
   std::vector<Event> calls;
   for (const Event& event : state_->log) {
-    // A variable's name ("env") is compared as given.
+    // A variable's name (Env) is compared as given.
     bool onPath = path.empty() || event.path == canonical || event.path == path;
     if (event.call == call && onPath) calls.push_back(event);
   }

@@ -20,9 +20,8 @@ std::vector<uint32_t>& StoreOf(const WordStore& store, uint32_t index) {
 
 void* HeapAlloc(uint16_t bytes) {
   State& state = CurrentState();
-  Event event{.call = "heap-alloc"};
-  event.count = bytes;
-  Injected injected = Begin(event, true);
+  Event event{.call = Call::HeapAlloc, .bytes = bytes};
+  Injected injected = Begin(event);
   void* block = nullptr;
   if (injected.code == 0 && state.heapUsed + bytes <= state.heapLimit) {
     std::vector<uint8_t> memory(bytes == 0 ? 1 : bytes);
@@ -37,9 +36,8 @@ void* HeapAlloc(uint16_t bytes) {
 
 void HeapFree(void* block, uint16_t bytes) {
   State& state = CurrentState();
-  Event event{.call = "heap-free"};
-  event.count = bytes;
-  Begin(event, false);
+  Event event{.call = Call::HeapFree, .bytes = bytes};
+  Begin(event);
   auto found = state.heapBlocks.find(block);
   if (found == state.heapBlocks.end()) Misuse("freeing a block that is not held");
   if (found->second.size() != (bytes == 0 ? 1u : bytes)) Misuse("freeing a block with another size");
@@ -50,9 +48,8 @@ void HeapFree(void* block, uint16_t bytes) {
 
 bool WordStoreCreate(WordStore& store, uint32_t words) {
   State& state = CurrentState();
-  Event event{.call = "wordstore"};
-  event.count = words;
-  Injected injected = Begin(event, true);
+  Event event{.call = Call::WordStore, .words = words};
+  Injected injected = Begin(event);
   store = {0, 0};
   if (injected.code == 0 && uint64_t(state.wordStoreUsed) + words <= state.wordStoreLimit) {
     store = {state.nextWordStore++, words};
@@ -70,9 +67,8 @@ void WordStorePut(WordStore& store, uint32_t index, uint32_t value) { StoreOf(st
 
 void WordStoreRelease(WordStore& store) {
   State& state = CurrentState();
-  Event event{.call = "wordstore-release"};
-  event.count = store.words;
-  Begin(event, false);
+  Event event{.call = Call::WordStoreRelease, .words = store.words};
+  Begin(event);
   if (store.block != 0) {
     auto found = state.wordStores.find(store.block);
     if (found == state.wordStores.end()) Misuse("releasing a word store that is not held");

@@ -23,8 +23,8 @@ void BackendStartup() {}
 
 void DosVersion(uint8_t& major, uint8_t& minor) {
   State& state = CurrentState();
-  Event event{.call = "version"};
-  Begin(event, false);
+  Event event{.call = Call::Version};
+  Begin(event);
   major = state.dosMajor;
   minor = state.dosMinor;
   event.result = uint32_t(major) << 8 | minor;
@@ -32,8 +32,8 @@ void DosVersion(uint8_t& major, uint8_t& minor) {
 }
 
 void DosCommandTail(Text& tail) {
-  Event event{.call = "tail"};
-  Begin(event, false);
+  Event event{.call = Call::Tail};
+  Begin(event);
   Fill(tail, CurrentState().commandTail, kTailCapacity);
   event.text.assign(reinterpret_cast<const char*>(tail.bytes), tail.length);
   End(event);
@@ -41,8 +41,8 @@ void DosCommandTail(Text& tail) {
 
 bool DosEnvironment(const char* name, Text& value) {
   const auto& environment = CurrentState().environment;
-  Event event{.call = "env", .path = name};
-  Begin(event, false);
+  Event event{.call = Call::Env, .path = name};
+  Begin(event);
   auto found = environment.find(name);
   if (found != environment.end()) {
     Fill(value, found->second, sizeof value.bytes);
@@ -54,16 +54,16 @@ bool DosEnvironment(const char* name, Text& value) {
 }
 
 void DosWriteStandardOutput(const uint8_t* bytes, uint16_t count) {
-  Event event{.call = "stdout"};
-  Begin(event, false);
+  Event event{.call = Call::Stdout};
+  Begin(event);
   event.text.assign(reinterpret_cast<const char*>(bytes), count);
   CurrentState().standardOutput += event.text;
   End(event);
 }
 
 void DosExit(uint8_t code) {
-  Event event{.call = "exit"};
-  Begin(event, false);
+  Event event{.call = Call::Exit};
+  Begin(event);
   event.result = code;
   End(event);
   throw ProgramEnd{code};

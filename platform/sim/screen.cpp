@@ -9,10 +9,8 @@ using namespace sim;
 
 namespace {
 
-void Record(const char* call, int64_t count = 0) {
-  Event event{.call = call};
-  event.count = count;
-  Begin(event, false);
+void Record(const Event& event) {
+  Begin(event);
   End(event);
 }
 
@@ -20,7 +18,7 @@ void Record(const char* call, int64_t count = 0) {
 // part a short transfer lets through.
 uint16_t Draw(Event& event, std::string shown, bool isLine, bool& whole) {
   State& state = CurrentState();
-  Injected injected = Begin(event, true);
+  Injected injected = Begin(event);
   event.result = injected.code;
   whole = injected.shortBy == 0;
   if (injected.code == 0) {
@@ -34,29 +32,29 @@ uint16_t Draw(Event& event, std::string shown, bool isLine, bool& whole) {
 
 }  // namespace
 
-void ScreenStartup() { Record("screen-start"); }
+void ScreenStartup() { Record({.call = Call::ScreenStart}); }
 
-void ScreenRestore() { Record("screen-restore"); }
+void ScreenRestore() { Record({.call = Call::ScreenRestore}); }
 
 uint16_t ScreenWriteLine(const uint8_t* bytes, uint16_t count, bool& whole) {
-  Event event{.call = "screen-line"};
+  Event event{.call = Call::ScreenLine};
   event.text.assign(reinterpret_cast<const char*>(bytes), count);
   return Draw(event, event.text, true, whole);
 }
 
 uint16_t ScreenClear() {
-  Event event{.call = "screen-clear"};
+  Event event{.call = Call::ScreenClear};
   bool whole = true;
   return Draw(event, "CLEAR", false, whole);
 }
 
 void ScreenDelay(uint16_t milliseconds) {
-  Record("delay", milliseconds);
+  Record({.call = Call::Delay, .milliseconds = milliseconds});
   CurrentState().console.push_back("DELAY " + std::to_string(milliseconds));
 }
 
 void ScreenNormalCursor() {
-  Record("cursor");
+  Record({.call = Call::Cursor});
   CurrentState().console.push_back("CURSOR");
 }
 
@@ -64,6 +62,6 @@ bool ScreenTakeBreak() {
   State& state = CurrentState();
   if (!state.breakPressed) return false;
   state.breakPressed = false;
-  Record("break");
+  Record({.call = Call::Break});
   return true;
 }

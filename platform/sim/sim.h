@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,40 +18,101 @@ using Bytes = std::vector<uint8_t>;
 
 struct State;
 
-// One service call as the program made it. Handle-based calls carry the
+// Every service call the machine answers: its name in the log, and whether
+// a test can make it fail (Inject, FailNthCall). The README's list of
+// failable calls is checked against this one.
+#define QUORVEX_SIM_CALLS(X)                                             \
+  X(Open, "open", true)                                                  \
+  X(Create, "create", true)                                              \
+  X(Close, "close", true)                                                \
+  X(Read, "read", true)                                                  \
+  X(Write, "write", true)                                                \
+  X(Seek, "seek", true)                                                  \
+  X(SameFile, "samefile", false)                                         \
+  X(Lock, "lock", true)                                                  \
+  X(Unlock, "unlock", true)                                              \
+  X(FindFirst, "findfirst", true)                                        \
+  X(Version, "version", false)                                           \
+  X(GetDate, "getdate", false)                                           \
+  X(SetDate, "setdate", false)                                           \
+  X(Time, "time", false)                                                 \
+  X(BiosTime, "biostime", false)                                         \
+  X(Ticks, "ticks", false)                                               \
+  X(ProbeDesqview, "probe-desqview", false)                              \
+  X(ProbeWindowsEnhanced, "probe-win-enhanced", false)                   \
+  X(ProbeWindowsStandard, "probe-win-standard", false)                   \
+  X(ProbeDoubleDos, "probe-doubledos", false)                            \
+  X(DoubleDosInvisible, "doubledos-invisible", false)                    \
+  X(ReleaseDesqview, "release-desqview", false)                          \
+  X(ReleaseDoubleDos, "release-doubledos", false)                        \
+  X(ReleaseWindows, "release-windows", false)                            \
+  X(Idle, "idle", false)                                                 \
+  X(Sti, "sti", false)                                                   \
+  X(HeapAlloc, "heap-alloc", true)                                       \
+  X(HeapFree, "heap-free", false)                                        \
+  X(WordStore, "wordstore", true)                                        \
+  X(WordStoreRelease, "wordstore-release", false)                        \
+  X(Env, "env", false)                                                   \
+  X(Tail, "tail", false)                                                 \
+  X(Stdout, "stdout", false)                                             \
+  X(Exit, "exit", false)                                                 \
+  X(ScreenStart, "screen-start", false)                                  \
+  X(ScreenRestore, "screen-restore", false) /* the screen's exit hook */ \
+  X(ScreenLine, "screen-line", true)                                     \
+  X(ScreenClear, "screen-clear", true)                                   \
+  X(Delay, "delay", false)                                               \
+  X(Cursor, "cursor", false)                                             \
+  X(Break, "break", false) /* the screen kit handing over a Ctrl-Break */
+
+enum class Call : uint8_t {
+#define QUORVEX_SIM_CALL_ENUMERATOR(call, logName, failable) call,
+  QUORVEX_SIM_CALLS(QUORVEX_SIM_CALL_ENUMERATOR)
+#undef QUORVEX_SIM_CALL_ENUMERATOR
+};
+
+const char* ToString(Call call);  // as the log names it: "read", "probe-desqview"
+std::ostream& operator<<(std::ostream& out, Call call);
+
+// One service call as the program made it, with what that call carries; a
+// field another call does not carry stays 0. Handle-based calls carry the
 // file's path, so a log reads without handle numbers.
 struct Event {
-  std::string call{};            // "open", "create", "close", "read", "write", "seek", "samefile" (its
-                                 // count 1 when the handles reach one file), "lock", "unlock",
-                                 // "findfirst", "version", "getdate", "setdate", "time", "biostime",
-                                 // "ticks", "probe-desqview", "probe-win-enhanced", "probe-win-standard",
-                                 // "probe-doubledos", "doubledos-invisible", "release-desqview",
-                                 // "release-doubledos", "release-windows", "idle", "sti", "heap-alloc",
-                                 // "heap-free", "wordstore", "wordstore-release", "env", "tail",
-                                 // "stdout", "exit", "screen-start", "screen-restore" (the exit
-                                 // hook), "screen-line", "screen-clear", "delay", "cursor", "break"
-                                 // (the screen kit handing over a Ctrl-Break)
-  std::string path{};            // upper-cased full DOS path, or "" when the call has none;
-                                 // the variable's name for "env"
-  int64_t position = 0;          // seek target, lock offset, read/write position, BIOS ticks
-  int64_t count = 0;             // bytes asked, lock length, delay milliseconds, open mode,
-                                 // seek origin, find-first mask, date as yyyymmdd, ...
-  uint32_t result = 0;           // the call's error number or answer (version: major * 256 + minor;
-                                 // heap-alloc, wordstore: 0 or 8 when refused; env: 1 when set)
-  int64_t done = 0;              // bytes moved by a read or write, size found by find-first
-  std::string text{};            // a console line, standard output, the command tail, env's value
+  Call call{};
+  std::string path{};            // upper-cased full DOS path, or "" when the call has none; Env: the variable's name
+  int64_t position = 0;          // Read, Write: the file pointer they start at; Seek: where it lands
+  uint16_t bytes = 0;            // Read, Write: bytes asked; HeapAlloc, HeapFree: the block's size
+  uint16_t moved = 0;            // Read, Write: bytes moved
+  int64_t offset = 0;            // Lock, Unlock
+  int64_t length = 0;            // Lock, Unlock
+  bool same = false;             // SameFile: the two handles reach one file
+  uint8_t mode = 0;              // Open
+  uint8_t origin = 0;            // Seek: SeekFromStart, SeekFromCurrent, SeekFromEnd
+  uint8_t mask = 0;              // FindFirst: the attribute mask
+  int32_t size = 0;              // FindFirst: the size of the file found
+  uint32_t words = 0;            // WordStore, WordStoreRelease
+  uint16_t milliseconds = 0;     // Delay
+  int32_t date = 0;              // GetDate, SetDate: yyyymmdd
+  uint32_t ticks = 0;            // BiosTime
+  uint32_t result = 0;           // the call's error number or answer (Version: major * 256 + minor; BiosTime:
+                                 // the midnight flag; HeapAlloc, WordStore: 0 or 8 when refused; Env: 1 when set)
+  std::string text{};            // a console line, standard output, the command tail, Env's value
   std::string ToString() const;  // e.g. "read C:\BBS\USER.SL2 @268 +256 -> 0"
 };
 
-// What a test asks to go wrong: the n-th call (1-based) of a kind on a path,
-// once or from then on. An empty path matches every file.
+// Whether a test's fault or action must meet its call before the machine is
+// reset (the end of a test resets it): one that never fired tested nothing.
+enum class Firing : uint8_t { Required, Optional };
+
+// What a test asks to go wrong: the n-th call (1-based) of a failable kind on
+// a path, once or from then on. An empty path matches every file.
 struct Fault {
-  std::string call{};  // as in Event::call
+  Call call{};
   std::string path{};
   int nth = 1;
   bool persistent = false;  // the n-th call and every later one
   uint16_t code = 0;        // the error number to return; 0 with shortBy for short transfers
   uint16_t shortBy = 0;     // a read or write that moves this many bytes fewer
+  Firing firing = Firing::Required;
 };
 
 struct Outcome {
@@ -93,12 +155,13 @@ class Machine {
   void UnlockElsewhere(const std::string& path, uint32_t offset, uint32_t length);
 
   // --- faults
-  void Inject(const Fault& fault);
+  void Inject(const Fault& fault);  // of a call that cannot fail, a misuse
   // The n-th failable service call of any kind fails with code (once or from then on).
   void FailNthCall(int n, uint16_t code, bool persistent = false);
   int FailableCallsSoFar() const;
   // Runs action just before the n-th call of that kind on that path takes effect.
-  void OnCall(const std::string& call, const std::string& path, int nth, std::function<void()> action);
+  void OnCall(Call call, const std::string& path, int nth, std::function<void()> action,
+              Firing firing = Firing::Required);
 
   // --- the machine's own answers
   void SetDosVersion(uint8_t major, uint8_t minor);  // default 5.00
@@ -133,7 +196,7 @@ class Machine {
 
   // --- what happened
   const std::vector<Event>& Log() const;
-  std::vector<Event> Calls(const std::string& call, const std::string& path = "") const;
+  std::vector<Event> Calls(Call call, const std::string& path = "") const;
   const Transcript& Console() const;
   std::vector<std::string> ConsoleLines() const;  // lines only
   const std::string& StandardOutput() const;
@@ -147,7 +210,9 @@ class Machine {
   std::unique_ptr<State> state_;
 };
 
-// The one machine the backend functions act on. Reset gives a fresh machine.
+// The one machine the backend functions act on. Reset gives a fresh machine;
+// a fault or action of the old one that was required and never fired is then
+// a misuse (reported after the machine is fresh).
 Machine& Current();
 Machine& Reset();
 

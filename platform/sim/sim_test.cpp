@@ -13,8 +13,11 @@
 #include "platform/program.h"
 #include "tests/kit/case_name.h"
 #include "tests/kit/sim_fixture.h"
+#include "tests/kit/temp_dir.h"
 
 namespace {
+
+using sim::Call;
 
 using ::testing::ElementsAre;
 
@@ -67,18 +70,19 @@ TEST_P(SimPaths, ResolveLikeDos) {
   EXPECT_EQ(machine().OpenHandles(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SimPaths,
-                         testing::Values(PathCase{"Absolute", "c:/bbs/data/user.sl2", 0},
-                                         PathCase{"Relative", "DATA\\User.Sl2", 0},
-                                         PathCase{"FromTheRoot", "\\BBS\\DATA\\USER.SL2", 0},
-                                         PathCase{"DotAndDotDot", "..\\BBS\\.\\DATA\\USER.SL2", 0},
-                                         PathCase{"OtherDriveRelative", "D:CONFIG.SL2", 0},
-                                         PathCase{"OtherDriveAbsolute", "D:\\config.sl2", 0},
-                                         PathCase{"MissingFile", "DATA\\NODES.SL2", DosFileNotFound},
-                                         PathCase{"MissingDirectory", "NODATA\\USER.SL2", DosPathNotFound},
-                                         PathCase{"FileAsDirectory", "DATA\\USER.SL2\\X", DosPathNotFound},
-                                         PathCase{"Directory", "DATA", DosAccessDenied}),
-                         kit::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimPaths,
+    testing::Values(PathCase{.name = "Absolute", .path = "c:/bbs/data/user.sl2", .code = 0},
+                    PathCase{.name = "Relative", .path = "DATA\\User.Sl2", .code = 0},
+                    PathCase{.name = "FromTheRoot", .path = "\\BBS\\DATA\\USER.SL2", .code = 0},
+                    PathCase{.name = "DotAndDotDot", .path = "..\\BBS\\.\\DATA\\USER.SL2", .code = 0},
+                    PathCase{.name = "OtherDriveRelative", .path = "D:CONFIG.SL2", .code = 0},
+                    PathCase{.name = "OtherDriveAbsolute", .path = "D:\\config.sl2", .code = 0},
+                    PathCase{.name = "MissingFile", .path = "DATA\\NODES.SL2", .code = DosFileNotFound},
+                    PathCase{.name = "MissingDirectory", .path = "NODATA\\USER.SL2", .code = DosPathNotFound},
+                    PathCase{.name = "FileAsDirectory", .path = "DATA\\USER.SL2\\X", .code = DosPathNotFound},
+                    PathCase{.name = "Directory", .path = "DATA", .code = DosAccessDenied}),
+    kit::CaseName());
 
 // The log names the file in full and in capitals, with the open mode.
 TEST_F(SimMachineTest, LogNamesFilesInFull) {
@@ -122,14 +126,16 @@ TEST_P(SimFindFirst, MatchesByAttributeMask) {
   EXPECT_EQ(DosFindFirst(GetParam().path, GetParam().mask, size), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SimFindFirst,
-                         testing::Values(MaskCase{"HiddenWithTheProgramsMask", "C:\\HIDDEN", 0x21, DosNoMoreFiles},
-                                         MaskCase{"HiddenWithItsBit", "C:\\HIDDEN", 0x02, 0},
-                                         MaskCase{"SystemWithTheProgramsMask", "C:\\SYSTEM", 0x21, DosNoMoreFiles},
-                                         MaskCase{"SystemWithItsBits", "C:\\SYSTEM", 0x06, 0},
-                                         MaskCase{"DirectoryWithItsBit", "C:\\DIR", 0x10, 0},
-                                         MaskCase{"WildcardsAreNotLookedFor", "C:\\PLAI?", 0x21, DosNoMoreFiles}),
-                         kit::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimFindFirst,
+    testing::Values(
+        MaskCase{.name = "HiddenWithTheProgramsMask", .path = "C:\\HIDDEN", .mask = 0x21, .code = DosNoMoreFiles},
+        MaskCase{.name = "HiddenWithItsBit", .path = "C:\\HIDDEN", .mask = 0x02, .code = 0},
+        MaskCase{.name = "SystemWithTheProgramsMask", .path = "C:\\SYSTEM", .mask = 0x21, .code = DosNoMoreFiles},
+        MaskCase{.name = "SystemWithItsBits", .path = "C:\\SYSTEM", .mask = 0x06, .code = 0},
+        MaskCase{.name = "DirectoryWithItsBit", .path = "C:\\DIR", .mask = 0x10, .code = 0},
+        MaskCase{.name = "WildcardsAreNotLookedFor", .path = "C:\\PLAI?", .mask = 0x21, .code = DosNoMoreFiles}),
+    kit::CaseName());
 
 TEST_F(SimMachineTest, EachHandleKeepsItsOwnIdeaOfTheSize) {
   machine().AddFile("C:\\F", Counting(20));
@@ -174,8 +180,8 @@ TEST_F(SimMachineTest, DrivesCanBeWriteProtectedOrFull) {
 TEST_F(SimMachineTest, InjectedFaultsHitTheNthCallOnAPath) {
   machine().AddFile("C:\\BBS\\USER.SL2", Counting(100));
   machine().AddFile("C:\\OTHER", Counting(100));
-  machine().Inject({.call = "read", .path = "c:/bbs/user.sl2", .nth = 2, .code = DosLockViolation});
-  machine().Inject({.call = "read", .path = "C:\\BBS\\USER.SL2", .nth = 4, .persistent = true, .shortBy = 3});
+  machine().Inject({.call = Call::Read, .path = "c:/bbs/user.sl2", .nth = 2, .code = DosLockViolation});
+  machine().Inject({.call = Call::Read, .path = "C:\\BBS\\USER.SL2", .nth = 4, .persistent = true, .shortBy = 3});
   uint16_t user = Open("C:\\BBS\\USER.SL2");
   uint16_t other = Open("C:\\OTHER");
   std::vector<std::pair<uint16_t, uint16_t>> results;
@@ -187,7 +193,8 @@ TEST_F(SimMachineTest, InjectedFaultsHitTheNthCallOnAPath) {
   }
   using P = std::pair<uint16_t, uint16_t>;
   EXPECT_THAT(results, ElementsAre(P{0, 10}, P{33, 0}, P{0, 10}, P{0, 7}, P{0, 7}));
-  EXPECT_EQ(machine().Calls("read", "C:\\BBS\\USER.SL2")[3].ToString(), "read C:\\BBS\\USER.SL2 @0 +10 -> 0 moved 7");
+  EXPECT_EQ(machine().Calls(Call::Read, "C:\\BBS\\USER.SL2")[3].ToString(),
+            "read C:\\BBS\\USER.SL2 @0 +10 -> 0 moved 7");
 }
 
 // The countdown fails each call of a run in turn; afterwards nothing may be left held.
@@ -204,7 +211,7 @@ TEST_F(SimMachineTest, CountdownFailsEveryCallOfARunInTurn) {
     DosClose(handle);
     if (void* block = HeapAlloc(16)) HeapFree(block, 16);
   };
-  std::vector<std::string> failed;
+  std::vector<Call> failed;
   for (int n = 1;; ++n) {
     sim::Machine& m = sim::Reset();
     m.AddFile("C:\\F", Counting(20));
@@ -217,13 +224,59 @@ TEST_F(SimMachineTest, CountdownFailsEveryCallOfARunInTurn) {
       if (event.result != 0) failed.push_back(event.call);
     }
   }
-  EXPECT_THAT(failed, ElementsAre("open", "lock", "read", "unlock", "close", "heap-alloc"));
+  EXPECT_THAT(failed, ElementsAre(Call::Open, Call::Lock, Call::Read, Call::Unlock, Call::Close, Call::HeapAlloc));
+}
+
+// One that never meets its call tested nothing: the reset that ends the
+// test says so (and still gives a fresh machine), unless the test allowed it.
+TEST_F(SimMachineTest, FaultsAndActionsThatNeverFireAreMisuses) {
+  machine().AddFile("C:\\F", Counting(10));
+  machine().Inject({.call = Call::Read, .path = "c:\\f", .nth = 2, .code = DosAccessDenied});
+  machine().Inject({.call = Call::Read, .nth = 1, .code = DosAccessDenied});
+  machine().Inject({.call = Call::Write, .code = DosAccessDenied, .firing = sim::Firing::Optional});
+  machine().OnCall(Call::Lock, "C:\\F", 1, [] {});
+  machine().OnCall(Call::Seek, "C:\\F", 1, [] {});
+  machine().OnCall(
+      Call::Unlock, "", 1, [] {}, sim::Firing::Optional);
+  uint16_t done = 0;
+  EXPECT_EQ(ReadAt(Open("C:\\F"), 0, 4, done), DosAccessDenied);
+  try {
+    sim::Reset();
+    ADD_FAILURE() << "no misuse";
+  } catch (const std::logic_error& misuse) {
+    EXPECT_STREQ(misuse.what(),
+                 "simulated machine: never fired, so tested nothing:\n"
+                 "  the fault on read C:\\F #2\n"
+                 "  the action on lock C:\\F #1");
+  }
+  EXPECT_NO_THROW(sim::Reset());
+  EXPECT_THROW(machine().Inject({.call = Call::Version, .code = 1}), std::logic_error);  // cannot fail
+}
+
+// The list of failable calls in tests/README.md is the machine's.
+TEST(SimCalls, TheReadmeListsTheFailableCalls) {
+  std::vector<std::string> failable;
+#define QUORVEX_FAILABLE_NAME(call, logName, canFail) \
+  if (canFail) failable.push_back(#call);
+  QUORVEX_SIM_CALLS(QUORVEX_FAILABLE_NAME)
+#undef QUORVEX_FAILABLE_NAME
+  std::string readme = kit::ReadFile(QUORVEX_SOURCE_DIR "/tests/README.md");
+  size_t start = readme.find("Failable calls:");
+  ASSERT_NE(start, std::string::npos);
+  std::string list = readme.substr(start, readme.find('(', start) - start);
+  std::vector<std::string> listed;
+  for (size_t open = list.find('`'); open != std::string::npos; open = list.find('`', open + 1)) {
+    size_t close = list.find('`', open + 1);
+    listed.push_back(list.substr(open + 1, close - open - 1));
+    open = close;
+  }
+  EXPECT_EQ(listed, failable);
 }
 
 TEST_F(SimMachineTest, ActionsRunJustBeforeTheirCall) {
   machine().AddFile("C:\\F", Counting(10));
   machine().LockElsewhere("C:\\F", 0, 12);
-  machine().OnCall("lock", "C:\\F", 3, [&] { machine().UnlockElsewhere("C:\\F", 0, 12); });
+  machine().OnCall(Call::Lock, "C:\\F", 3, [&] { machine().UnlockElsewhere("C:\\F", 0, 12); });
   uint16_t handle = Open("C:\\F");
   EXPECT_EQ(DosLockRegion(handle, false, 0, 12), DosLockViolation);
   EXPECT_EQ(DosLockRegion(handle, false, 0, 12), DosLockViolation);
@@ -290,7 +343,7 @@ TEST_F(SimMachineTest, SetDateTakesAValidDate) {
   uint8_t month = 0, day = 0;
   machine().GetDate(year, month, day);
   EXPECT_EQ(year * 10000 + month * 100 + day, 19960229);
-  EXPECT_EQ(machine().Calls("setdate").size(), 2u);
+  EXPECT_EQ(machine().Calls(Call::SetDate).size(), 2u);
 }
 
 TEST_F(SimMachineTest, RunEndsAtDosExitAfterTheHooks) {
@@ -305,17 +358,17 @@ TEST_F(SimMachineTest, RunEndsAtDosExitAfterTheHooks) {
   EXPECT_EQ(outcome.exitCode, 101);
   EXPECT_EQ(machine().StandardOutput(), "Runtime error 101 at 0002:0003.\r\n");
   EXPECT_THAT(machine().Console(), ElementsAre("hello", "CLEAR", "DELAY 1000"));
-  std::vector<std::string> calls;
+  std::vector<Call> calls;
   for (const sim::Event& event : machine().Log()) calls.push_back(event.call);
-  EXPECT_THAT(calls,
-              ElementsAre("screen-start", "screen-line", "screen-clear", "delay", "screen-restore", "stdout", "exit"));
+  EXPECT_THAT(calls, ElementsAre(Call::ScreenStart, Call::ScreenLine, Call::ScreenClear, Call::Delay,
+                                 Call::ScreenRestore, Call::Stdout, Call::Exit));
   EXPECT_FALSE(machine().Run([] {}).ended);
 }
 
 // A console that takes only part of a line (a full disk under redirected
 // output) fails the line as a short write.
 TEST_F(SimMachineTest, AConsoleLineCutShortIsRuntimeError101) {
-  machine().Inject({.call = "screen-line", .shortBy = 2});
+  machine().Inject({.call = Call::ScreenLine, .shortBy = 2});
   sim::Outcome outcome = machine().Run([] {
     ConsoleStartup();
     ConsoleLine("hello");
@@ -356,30 +409,6 @@ TEST_F(SimMachineTest, KitInstallsTheBbsWhereTheProgramLooks) {
   EXPECT_EQ(size, 6858);
   EXPECT_EQ(machine().FileBytes("C:\\BBS\\DATA\\USER.SL2"), bbsimage::UserFileBytes(bbs.users));
   EXPECT_EQ(machine().FileBytes("c:\\bbs\\data\\nodes.sl2")->size(), 256u);
-}
-
-// A create over a file the program has open, as DOS with file sharing
-// refuses it: the BBS files are open deny-none while the report is created.
-TEST_F(SimMachineTest, CreateOverAFileOpenThroughAnyHandleIsRefusedByEveryName) {
-  const sim::Bytes kConfig = {'c', 'o', 'n', 'f'};
-  machine().AddFile("C:\\BBS\\CONFIG.SL2", kConfig);
-  machine().SetCurrentDirectory("C:\\BBS");
-  uint16_t held = 0;
-  ASSERT_EQ(DosOpen("C:\\BBS\\CONFIG.SL2", OpenReadWriteDenyNone, held), 0);
-
-  for (const char* name : {"C:\\BBS\\CONFIG.SL2", "c:\\bbs\\config.sl2", "CONFIG.SL2", "..\\BBS\\Config.Sl2"}) {
-    SCOPED_TRACE(name);
-    uint16_t handle = 0;
-    EXPECT_EQ(DosCreate(name, handle), DosAccessDenied);
-  }
-  EXPECT_EQ(machine().FileBytes("C:\\BBS\\CONFIG.SL2"), kConfig);
-
-  // Once closed it is an ordinary file to replace.
-  ASSERT_EQ(DosClose(held), 0);
-  uint16_t handle = 0;
-  ASSERT_EQ(DosCreate("config.sl2", handle), 0);
-  EXPECT_EQ(DosClose(handle), 0);
-  EXPECT_EQ(machine().FileBytes("C:\\BBS\\CONFIG.SL2"), sim::Bytes{});
 }
 
 }  // namespace

@@ -50,16 +50,19 @@ struct OpenFile {
 };
 
 struct CallAction {
-  std::string call{};
+  Call call;
   std::string path{};
   int nth;
-  int seen = 0;
+  Firing firing;
   std::function<void()> action{};
+  int seen = 0;
+  bool fired = false;
 };
 
 struct PendingFault {
   Fault fault{};
   int seen = 0;
+  bool fired = false;  // it gave its call the answer
 };
 
 struct Countdown {
@@ -141,8 +144,10 @@ struct State {
 State& CurrentState();
 
 // Service calls. Begin runs the test's actions for the call, counts it and
-// returns the fault it meets; End puts it into the log.
-Injected Begin(const Event& call, bool failable);
+// returns the fault it meets (none for a call that cannot fail); End puts
+// it into the log.
+bool Failable(Call call);
+Injected Begin(const Event& call);
 void End(const Event& call);
 
 // DOS paths.
@@ -173,14 +178,14 @@ Node& MakeDirectories(State& state, const PathName& name, size_t count);
 // Runs a failable call: an injected error replaces it; body sees the short transfer asked for.
 template <typename Body>
 uint16_t Service(Event& event, Body body) {
-  Injected injected = Begin(event, true);
+  Injected injected = Begin(event);
   event.result = injected.code != 0 ? injected.code : body(injected);
   End(event);
   return uint16_t(event.result);
 }
 
 // A call on a handle, logged with the file's path and the handle's position.
-Event HandleEvent(const char* call, uint16_t handle);
+Event HandleEvent(Call call, uint16_t handle);
 // nullptr for a handle that is not open.
 OpenFile* FileOf(uint16_t handle);
 

@@ -68,7 +68,8 @@ struct CardCase {
 };
 
 // A colour card in 25 lines, and a monochrome one (video mode 7).
-const CardCase kCards[] = {{"Colour", "svga_s3", 6, 7}, {"Monochrome", "hercules", 11, 12}};
+const CardCase kCards[] = {{.name = "Colour", .machine = "svga_s3", .shapeStart = 6, .shapeEnd = 7},
+                           {.name = "Monochrome", .machine = "hercules", .shapeStart = 11, .shapeEnd = 12}};
 
 class NormalCursor : public testing::TestWithParam<CardCase> {};
 

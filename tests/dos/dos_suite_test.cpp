@@ -66,54 +66,75 @@ struct Scenario {
 
 void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
 
-// clang-format off
 const Scenario kScenarios[] = {
-    {"NormalRun", [](const fs::path& c) { Write(Sample(), c); }, "REPORT.TXT"},
-    {"ConfigThroughRarar", [](const fs::path& c) { Write(Sample(Shape::Balanced), c); }, "C:\\STATES.TXT", 0,
-     "\\", "C:\\BBS"},
-    {"MissingArgument", [](const fs::path& c) { Write(Sample(), c); }, ""},
-    {"MissingConfig", [](const fs::path& c) { fs::create_directories(c / kBbsDir); }, "REPORT.TXT"},
-    {"WrongSizeConfig",
-     [](const fs::path& c) {
-       Bbs bbs = Sample();
-       bbs.config.size = bbsimage::kConfigSize + 1;
-       Write(bbs, c);
-     },
-     "REPORT.TXT", 1},
-    {"LinkPastTheEnd",
-     [](const fs::path& c) {
-       Bbs bbs = Sample(Shape::RightList);
-       bbs.users.records.back().right = int32_t(bbs.users.records.size()) + 1;
-       Write(bbs, c);
-     },
-     "REPORT.TXT", 2},
-    {"Multinode",
-     [](const fs::path& c) {
-       Bbs bbs = Sample();
-       bbs.config.nodeCount = 3;
-       bbs.nodes = bbsimage::NodesBytes(2, 44);
-       Write(bbs, c);
-     },
-     "REPORT.TXT", 0, "\\BBS", "", "", {"", kShareLine}, 2},
+    {.name = "NormalRun", .make = [](const fs::path& c) { Write(Sample(), c); }, .argument = "REPORT.TXT"},
+    {.name = "ConfigThroughRarar",
+     .make = [](const fs::path& c) { Write(Sample(Shape::Balanced), c); },
+     .argument = "C:\\STATES.TXT",
+     .directory = "\\",
+     .rarar = "C:\\BBS"},
+    {.name = "MissingArgument", .make = [](const fs::path& c) { Write(Sample(), c); }, .argument = ""},
+    {.name = "MissingConfig",
+     .make = [](const fs::path& c) { fs::create_directories(c / kBbsDir); },
+     .argument = "REPORT.TXT"},
+    {.name = "WrongSizeConfig",
+     .make =
+         [](const fs::path& c) {
+           Bbs bbs = Sample();
+           bbs.config.size = bbsimage::kConfigSize + 1;
+           Write(bbs, c);
+         },
+     .argument = "REPORT.TXT",
+     .exitCode = 1},
+    {.name = "LinkPastTheEnd",
+     .make =
+         [](const fs::path& c) {
+           Bbs bbs = Sample(Shape::RightList);
+           bbs.users.records.back().right = int32_t(bbs.users.records.size()) + 1;
+           Write(bbs, c);
+         },
+     .argument = "REPORT.TXT",
+     .exitCode = 2},
+    {.name = "Multinode",
+     .make =
+         [](const fs::path& c) {
+           Bbs bbs = Sample();
+           bbs.config.nodeCount = 3;
+           bbs.nodes = bbsimage::NodesBytes(2, 44);
+           Write(bbs, c);
+         },
+     .argument = "REPORT.TXT",
+     .dosScreenWithoutShare = {"", kShareLine},
+     .dosExitCodeWithoutShare = 2},
     // A dry run, as on DOS: the bulletin goes to the null device and no file is made.
-    {"ReportIntoNul", [](const fs::path& c) { Write(Sample(), c); }, "C:\\BBS\\Nul.Txt"},
-    {"ReportInMissingDirectory", [](const fs::path& c) { Write(Sample(), c); }, "C:\\NODIR\\REPORT.TXT", 3},
-    {"ReadOnlyReport",
-     [](const fs::path& c) {
-       Write(Sample(), c);
-       std::ofstream(c / kBbsDir / "REPORT.TXT") << "the bulletin before\r\n";
-     },
-     "REPORT.TXT", 5, "\\BBS", "", "BBS/REPORT.TXT"},
-    {"ReadOnlyUserFile", [](const fs::path& c) { Write(Sample(), c); }, "REPORT.TXT", 0, "\\BBS", "",
-     "BBS/DATA/USER.SL2"},
+    {.name = "ReportIntoNul", .make = [](const fs::path& c) { Write(Sample(), c); }, .argument = "C:\\BBS\\Nul.Txt"},
+    {.name = "ReportInMissingDirectory",
+     .make = [](const fs::path& c) { Write(Sample(), c); },
+     .argument = "C:\\NODIR\\REPORT.TXT",
+     .exitCode = 3},
+    {.name = "ReadOnlyReport",
+     .make =
+         [](const fs::path& c) {
+           Write(Sample(), c);
+           std::ofstream(c / kBbsDir / "REPORT.TXT") << "the bulletin before\r\n";
+         },
+     .argument = "REPORT.TXT",
+     .exitCode = 5,
+     .readOnly = "BBS/REPORT.TXT"},
+    {.name = "ReadOnlyUserFile",
+     .make = [](const fs::path& c) { Write(Sample(), c); },
+     .argument = "REPORT.TXT",
+     .readOnly = "BBS/DATA/USER.SL2"},
     // Its walk keeps 100,000 record numbers at once: 400 KB beyond the program's segment.
-    {"HundredThousandDeepList", [](const fs::path& c) { Write(Sample(Shape::LeftList, 100000), c); },
-     "REPORT.TXT"},
+    {.name = "HundredThousandDeepList",
+     .make = [](const fs::path& c) { Write(Sample(Shape::LeftList, 100000), c); },
+     .argument = "REPORT.TXT"},
     // 8 KB beyond the segment, for the environment's copy and the walk.
-    {"SampleIn72KilobytesFree", [](const fs::path& c) { Write(Sample(), c); }, "REPORT.TXT", 0, "\\BBS", "", "",
-     {}, -1, 72},
+    {.name = "SampleIn72KilobytesFree",
+     .make = [](const fs::path& c) { Write(Sample(), c); },
+     .argument = "REPORT.TXT",
+     .dosFreeKilobytes = 72},
 };
-// clang-format on
 
 using Files = std::map<std::string, std::vector<uint8_t>>;
 

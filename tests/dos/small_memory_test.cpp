@@ -64,8 +64,8 @@ TEST_P(SmallBlock, EndsWithRuntimeError203AndLeavesOtherMemoryAlone) {
 // memory. 20 KB, little more than the image: BSS too, over DOS's own header of
 // the block above.
 INSTANTIATE_TEST_SUITE_P(Holes, SmallBlock,
-                         testing::Values(SmallBlockCase{"StackBeyondTheBlock", 60},
-                                         SmallBlockCase{"DataBeyondTheBlock", 20}),
+                         testing::Values(SmallBlockCase{.name = "StackBeyondTheBlock", .freeKilobytes = 60},
+                                         SmallBlockCase{.name = "DataBeyondTheBlock", .freeKilobytes = 20}),
                          kit::CaseName());
 
 }  // namespace

@@ -14,9 +14,33 @@ using bbsimage::Bytes;
 using bbsimage::Shape;
 using bbsimage::UserFile;
 
+// The control bytes, named; a single-node BBS on DOS 5 with two node records by default.
+struct Controls {
+  uint8_t nodeCount = 1;
+  uint8_t nodeNumber = 1;
+  uint8_t waitMethod = 0;
+  uint8_t dataPathForm = 0;
+  uint8_t nodesSize = 0x20;
+  uint8_t shareOff = 0;
+  uint8_t dosVersion = 0;
+};
+
+// As fuzz_input.h lays them out.
+Bytes ControlBytes(const Controls& c) {
+  Bytes bytes(fuzz::kControlBytes);
+  bytes[fuzz::kNodeCount] = c.nodeCount;
+  bytes[fuzz::kNodeNumber] = c.nodeNumber;
+  bytes[fuzz::kWaitMethod] = c.waitMethod;
+  bytes[fuzz::kDataPathForm] = c.dataPathForm;
+  bytes[fuzz::kNodesSize] = c.nodesSize;
+  bytes[fuzz::kShareOff] = c.shareOff;
+  bytes[fuzz::kDosVersion] = c.dosVersion;
+  return bytes;
+}
+
 struct Seed {
   const char* name;
-  std::vector<uint8_t> controls;  // as fuzz_input.h lays them out
+  Controls controls;
   UserFile users;
 };
 
@@ -42,31 +66,47 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: quorvex_fuzz_seeds DIR\n");
     return 2;
   }
-  // NodeCount, NodeNumber, WaitMethod, DataPath form, NODES.SL2 size, share off, DOS version.
   const Seed seeds[] = {
-      {"single-node", {1, 1, 0, 0, 0x20, 0, 0}, Users(Shape::Random)},
-      {"beside-config", {1, 1, 0, 1, 0x20, 0, 0}, Users(Shape::Balanced)},
-      {"relative-data-path", {1, 1, 2, 2, 0x10, 0, 1}, Users(Shape::LeftList)},
-      {"drive-relative-data-path", {1, 1, 0, 3, 0x23, 0, 5}, Users(Shape::RightList)},
-      {"multinode", {3, 2, 2, 4, 0x44, 0, 0}, Users(Shape::Random)},
-      {"multinode-without-share", {3, 1, 0, 0, 0x40, 1, 0}, Users(Shape::Random)},
-      {"multinode-on-dos-2", {2, 1, 1, 0, 0x30, 0, 3}, Users(Shape::Random)},
-      {"no-wait", {4, 4, 3, 0, 0x00, 0, 6}, Users(Shape::Balanced)},
-      {"node-past-the-nodes", {1, 9, 0, 0, 0x11, 0, 0}, Users(Shape::Balanced)},
-      {"names-run-on", {1, 1, 0, 5, 0x20, 0, 0}, Users(Shape::Balanced)},
-      {"missing-drive", {1, 1, 0, 6, 0x20, 0, 0}, Users(Shape::Balanced)},
-      {"long-data-path", {1, 1, 0, 7, 0x20, 0, 0}, Users(Shape::Balanced)},
-      {"no-users", {1, 1, 0, 0, 0x20, 0, 0}, Users(Shape::Balanced, 0)},
-      {"cycle", {1, 1, 0, 0, 0x20, 0, 0}, Linked(Shape::RightList, [](UserFile& u) { u.Record(7).right = 3; })},
-      {"negative-link", {1, 1, 0, 0, 0x20, 0, 0}, Linked(Shape::LeftList, [](UserFile& u) { u.Record(4).left = -2; })},
-      {"link-past-the-end",
-       {1, 1, 0, 0, 0x20, 0, 0},
-       Linked(Shape::Random, [](UserFile& u) { u.Record(1).right = 99; })},
-      {"record-size-128", {1, 1, 0, 0, 0x20, 0, 0}, Linked(Shape::Balanced, [](UserFile& u) { u.recordSize = 128; })},
+      {.name = "single-node", .controls = {}, .users = Users(Shape::Random)},
+      {.name = "beside-config", .controls = {.dataPathForm = 1}, .users = Users(Shape::Balanced)},
+      {.name = "relative-data-path",
+       .controls = {.waitMethod = 2, .dataPathForm = 2, .nodesSize = 0x10, .dosVersion = 1},
+       .users = Users(Shape::LeftList)},
+      {.name = "drive-relative-data-path",
+       .controls = {.dataPathForm = 3, .nodesSize = 0x23, .dosVersion = 5},
+       .users = Users(Shape::RightList)},
+      {.name = "multinode",
+       .controls = {.nodeCount = 3, .nodeNumber = 2, .waitMethod = 2, .dataPathForm = 4, .nodesSize = 0x44},
+       .users = Users(Shape::Random)},
+      {.name = "multinode-without-share",
+       .controls = {.nodeCount = 3, .nodesSize = 0x40, .shareOff = 1},
+       .users = Users(Shape::Random)},
+      {.name = "multinode-on-dos-2",
+       .controls = {.nodeCount = 2, .waitMethod = 1, .nodesSize = 0x30, .dosVersion = 3},
+       .users = Users(Shape::Random)},
+      {.name = "no-wait",
+       .controls = {.nodeCount = 4, .nodeNumber = 4, .waitMethod = 3, .nodesSize = 0x00, .dosVersion = 6},
+       .users = Users(Shape::Balanced)},
+      {.name = "node-past-the-nodes",
+       .controls = {.nodeNumber = 9, .nodesSize = 0x11},
+       .users = Users(Shape::Balanced)},
+      {.name = "names-run-on", .controls = {.dataPathForm = 5}, .users = Users(Shape::Balanced)},
+      {.name = "missing-drive", .controls = {.dataPathForm = 6}, .users = Users(Shape::Balanced)},
+      {.name = "long-data-path", .controls = {.dataPathForm = 7}, .users = Users(Shape::Balanced)},
+      {.name = "no-users", .controls = {}, .users = Users(Shape::Balanced, 0)},
+      {.name = "cycle", .controls = {}, .users = Linked(Shape::RightList, [](UserFile& u) { u.Record(7).right = 3; })},
+      {.name = "negative-link",
+       .controls = {},
+       .users = Linked(Shape::LeftList, [](UserFile& u) { u.Record(4).left = -2; })},
+      {.name = "link-past-the-end",
+       .controls = {},
+       .users = Linked(Shape::Random, [](UserFile& u) { u.Record(1).right = 99; })},
+      {.name = "record-size-128",
+       .controls = {},
+       .users = Linked(Shape::Balanced, [](UserFile& u) { u.recordSize = 128; })},
   };
   for (const Seed& seed : seeds) {
-    Bytes input = seed.controls;
-    input.resize(fuzz::kControlBytes);
+    Bytes input = ControlBytes(seed.controls);
     Bytes users = bbsimage::UserFileBytes(seed.users);
     input.insert(input.end(), users.begin(), users.end());
     bbsimage::WriteFile(std::string(argv[1]) + "/" + seed.name, input);

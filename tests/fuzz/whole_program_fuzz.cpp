@@ -26,14 +26,15 @@ struct DataPathForm {
   const char* filesDir;
 };
 const DataPathForm kDataPathForms[] = {
-    {"C:\\BBS\\DATA\\", "C:\\BBS\\DATA\\"},
-    {"", kBbsDir},
-    {"DATA\\", "C:\\BBS\\DATA\\"},
-    {"C:DATA\\", "C:\\BBS\\DATA\\"},
-    {"\\BBS\\DATA\\", "C:\\BBS\\DATA\\"},
-    {"C:\\BBS\\DATA", kBbsDir},  // no closing backslash: the names run on
-    {"X:\\DATA\\", kBbsDir},     // a drive that does not exist
-    {"C:\\BBS\\DATA\\A-DIRECTORY-NAME-FAR-TOO-LONG-FOR-DOS-TO-TAKE\\AND-ONE-MORE-AFTER-IT\\", kBbsDir},
+    {.dataPath = "C:\\BBS\\DATA\\", .filesDir = "C:\\BBS\\DATA\\"},
+    {.dataPath = "", .filesDir = kBbsDir},
+    {.dataPath = "DATA\\", .filesDir = "C:\\BBS\\DATA\\"},
+    {.dataPath = "C:DATA\\", .filesDir = "C:\\BBS\\DATA\\"},
+    {.dataPath = "\\BBS\\DATA\\", .filesDir = "C:\\BBS\\DATA\\"},
+    {.dataPath = "C:\\BBS\\DATA", .filesDir = kBbsDir},  // no closing backslash: the names run on
+    {.dataPath = "X:\\DATA\\", .filesDir = kBbsDir},     // a drive that does not exist
+    {.dataPath = "C:\\BBS\\DATA\\A-DIRECTORY-NAME-FAR-TOO-LONG-FOR-DOS-TO-TAKE\\AND-ONE-MORE-AFTER-IT\\",
+     .filesDir = kBbsDir},
 };
 
 const uint8_t kDosVersions[][2] = {{5, 0}, {3, 30}, {3, 20}, {2, 11}, {4, 1}, {6, 22}, {7, 10}, {20, 30}};

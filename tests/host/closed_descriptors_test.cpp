@@ -37,21 +37,27 @@ struct ClosedCase {
 };
 
 const ClosedCase kCases[] = {
-    {"Input", {0}, "REPORT.TXT"},
-    {"Output", {1}, "REPORT.TXT"},
-    {"Error", {2}, "REPORT.TXT"},
-    {"All", {0, 1, 2}, "REPORT.TXT"},
-    {"InputAtARuntimeError", {0}, "NOWHERE\\REPORT.TXT"},
-    {"OutputAtARuntimeError", {1}, "NOWHERE\\REPORT.TXT"},
-    {"ErrorAtARuntimeError", {2}, "NOWHERE\\REPORT.TXT"},
-    {"AllAtARuntimeError", {0, 1, 2}, "NOWHERE\\REPORT.TXT"},
+    {.name = "Input", .closed = {0}, .report = "REPORT.TXT"},
+    {.name = "Output", .closed = {1}, .report = "REPORT.TXT"},
+    {.name = "Error", .closed = {2}, .report = "REPORT.TXT"},
+    {.name = "All", .closed = {0, 1, 2}, .report = "REPORT.TXT"},
+    {.name = "InputAtARuntimeError", .closed = {0}, .report = "NOWHERE\\REPORT.TXT"},
+    {.name = "OutputAtARuntimeError", .closed = {1}, .report = "NOWHERE\\REPORT.TXT"},
+    {.name = "ErrorAtARuntimeError", .closed = {2}, .report = "NOWHERE\\REPORT.TXT"},
+    {.name = "AllAtARuntimeError", .closed = {0, 1, 2}, .report = "NOWHERE\\REPORT.TXT"},
     // A private mount hides /dev/null from the program.
-    {"AllWithoutDevNull", {0, 1, 2}, "REPORT.TXT", true},
-    {"AllWithoutDevNullAtARuntimeError", {0, 1, 2}, "NOWHERE\\REPORT.TXT", true},
+    {.name = "AllWithoutDevNull", .closed = {0, 1, 2}, .report = "REPORT.TXT", .withoutDevNull = true},
+    {.name = "AllWithoutDevNullAtARuntimeError",
+     .closed = {0, 1, 2},
+     .report = "NOWHERE\\REPORT.TXT",
+     .withoutDevNull = true},
     // Writes there would fail as on a closed descriptor.
-    {"ErrorReadOnly", {2}, "REPORT.TXT", false, Given::ReadOnlyFile},
-    {"ErrorADirectory", {2}, "REPORT.TXT", false, Given::Directory},
-    {"OutputAndErrorReadOnlyAtARuntimeError", {1, 2}, "NOWHERE\\REPORT.TXT", false, Given::ReadOnlyFile},
+    {.name = "ErrorReadOnly", .closed = {2}, .report = "REPORT.TXT", .given = Given::ReadOnlyFile},
+    {.name = "ErrorADirectory", .closed = {2}, .report = "REPORT.TXT", .given = Given::Directory},
+    {.name = "OutputAndErrorReadOnlyAtARuntimeError",
+     .closed = {1, 2},
+     .report = "NOWHERE\\REPORT.TXT",
+     .given = Given::ReadOnlyFile},
 };
 
 void PrintTo(const ClosedCase& c, std::ostream* out) { *out << c.name; }

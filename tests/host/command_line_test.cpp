@@ -49,13 +49,19 @@ TEST_P(QuorvexCommandLine, AnswersAloneOrWritesTheBulletin) {
 }
 
 const CommandLine kCommandLines[] = {
-    {"Help", {"--help"}, "usage: quorvex REPORTFILE\n", nullptr},
-    {"Version", {"--version"}, "quorvex (QUORVEX) " QUORVEX_VERSION "\n", nullptr},
-    {"HelpWithAnotherArgument", {"--help", "STATES.TXT"}, nullptr, "--help"},
-    {"VersionAfterTheBulletin", {"STATES.TXT", "--version"}, nullptr, "STATES.TXT"},
-    {"ShortHelp", {"-h"}, nullptr, "-h"},
-    {"HelpInCapitals", {"--HELP"}, nullptr, "--HELP"},
-    {"VersionWithAValue", {"--version=1"}, nullptr, "--version=1"},
+    {.name = "Help", .arguments = {"--help"}, .answer = "usage: quorvex REPORTFILE\n", .bulletin = nullptr},
+    {.name = "Version",
+     .arguments = {"--version"},
+     .answer = "quorvex (QUORVEX) " QUORVEX_VERSION "\n",
+     .bulletin = nullptr},
+    {.name = "HelpWithAnotherArgument", .arguments = {"--help", "STATES.TXT"}, .answer = nullptr, .bulletin = "--help"},
+    {.name = "VersionAfterTheBulletin",
+     .arguments = {"STATES.TXT", "--version"},
+     .answer = nullptr,
+     .bulletin = "STATES.TXT"},
+    {.name = "ShortHelp", .arguments = {"-h"}, .answer = nullptr, .bulletin = "-h"},
+    {.name = "HelpInCapitals", .arguments = {"--HELP"}, .answer = nullptr, .bulletin = "--HELP"},
+    {.name = "VersionWithAValue", .arguments = {"--version=1"}, .answer = nullptr, .bulletin = "--version=1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, QuorvexCommandLine, testing::ValuesIn(kCommandLines), kit::CaseName());

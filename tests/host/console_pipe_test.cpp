@@ -169,10 +169,28 @@ struct FullCase {
 };
 
 const FullCase kFullCases[] = {
-    {"ConsoleThatWouldBlock", STDERR_FILENO, true, 0, false, "REPORT.TXT", 0},
-    {"OutputThatWouldBlock", STDOUT_FILENO, true, 0, true, "NOWHERE\\REPORT.TXT", 3},
+    {.name = "ConsoleThatWouldBlock",
+     .fd = STDERR_FILENO,
+     .nonBlocking = true,
+     .signals = 0,
+     .bbs = false,
+     .report = "REPORT.TXT",
+     .exitCode = 0},
+    {.name = "OutputThatWouldBlock",
+     .fd = STDOUT_FILENO,
+     .nonBlocking = true,
+     .signals = 0,
+     .bbs = true,
+     .report = "NOWHERE\\REPORT.TXT",
+     .exitCode = 3},
     // Before its first read the program has made no timer, yet the signal is its own.
-    {"TimersSignalBeforeAnyRead", STDERR_FILENO, false, 100, false, "REPORT.TXT", 0},
+    {.name = "TimersSignalBeforeAnyRead",
+     .fd = STDERR_FILENO,
+     .nonBlocking = false,
+     .signals = 100,
+     .bbs = false,
+     .report = "REPORT.TXT",
+     .exitCode = 0},
 };
 
 void PrintTo(const FullCase& c, std::ostream* out) { *out << c.name; }

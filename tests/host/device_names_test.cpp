@@ -30,20 +30,20 @@ struct DeviceCase {
 };
 
 const DeviceCase kCases[] = {
-    {"Nul", "NUL", 0},
-    {"NulInLowerCaseWithAColon", "nul:", 0},
-    {"NulWithAnExtension", "Nul.Txt", 0},
-    {"NulInADirectoryOnADrive", "C:\\BBS\\DATA\\NUL", 0},
-    {"NulInADirectoryThatIsNotThere", "NOWHERE\\NUL", 3},
-    {"ConWithoutATerminal", "CON", 0, nullptr, true},
-    {"ConOnTheTerminal", "con.txt", 0, nullptr, true, true},
-    {"Printer", "PRN", 5},
-    {"SerialPortInADirectory", "DATA\\COM1", 5},
-    {"ParallelPortWithAnExtension", "lpt9.txt", 5},
-    {"Clock", "CLOCK$", 5},
-    {"AuxiliaryWithAColon", "AUX:", 5},
-    {"TrailingDots", "REPORT.TXT..", 0, "BBS/REPORT.TXT"},
-    {"NullIsAFileName", "NULL", 0, "BBS/NULL"},
+    {.name = "Nul", .argument = "NUL", .exitCode = 0},
+    {.name = "NulInLowerCaseWithAColon", .argument = "nul:", .exitCode = 0},
+    {.name = "NulWithAnExtension", .argument = "Nul.Txt", .exitCode = 0},
+    {.name = "NulInADirectoryOnADrive", .argument = "C:\\BBS\\DATA\\NUL", .exitCode = 0},
+    {.name = "NulInADirectoryThatIsNotThere", .argument = "NOWHERE\\NUL", .exitCode = 3},
+    {.name = "ConWithoutATerminal", .argument = "CON", .exitCode = 0, .shown = true},
+    {.name = "ConOnTheTerminal", .argument = "con.txt", .exitCode = 0, .shown = true, .terminal = true},
+    {.name = "Printer", .argument = "PRN", .exitCode = 5},
+    {.name = "SerialPortInADirectory", .argument = "DATA\\COM1", .exitCode = 5},
+    {.name = "ParallelPortWithAnExtension", .argument = "lpt9.txt", .exitCode = 5},
+    {.name = "Clock", .argument = "CLOCK$", .exitCode = 5},
+    {.name = "AuxiliaryWithAColon", .argument = "AUX:", .exitCode = 5},
+    {.name = "TrailingDots", .argument = "REPORT.TXT..", .exitCode = 0, .file = "BBS/REPORT.TXT"},
+    {.name = "NullIsAFileName", .argument = "NULL", .exitCode = 0, .file = "BBS/NULL"},
 };
 
 void PrintTo(const DeviceCase& c, std::ostream* out) { *out << c.name; }

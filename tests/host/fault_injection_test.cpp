@@ -50,7 +50,7 @@ std::vector<Documented> TableOfHostFailures() {
   std::regex row(R"(\| (.*) \| (.*) \| (.*) \|)");
   std::smatch cells;
   while (std::getline(readme, line) && std::regex_match(line, cells, row)) {
-    Documented documented{Quoted(cells[1]), Quoted(cells[2]), 0};
+    Documented documented{.calls = Quoted(cells[1]), .failures = Quoted(cells[2]), .answer = 0};
     if (cells[2].str().find("fewer bytes") != std::string::npos) documented.failures.insert("short");
     std::string answer = cells[3];
     if (answer.rfind("nothing", 0) != 0) documented.answer = std::stoi(answer);
@@ -72,7 +72,8 @@ void PrintTo(const FaultFamily& family, std::ostream* out) { *out << family.call
 std::vector<FaultFamily> Families() {
   std::vector<FaultFamily> families;
   auto add = [&](const std::string& call, std::vector<std::string> failures, bool unmapped, bool node) {
-    for (const std::string& what : failures) families.push_back({call, what, unmapped, node});
+    for (const std::string& what : failures)
+      families.push_back({.call = call, .what = what, .unmapped = unmapped, .nodeAppends = node});
   };
   const std::vector<std::string> kErrors = {"EIO", "ENOSPC", "EACCES", "EINTR", "ENOMEM"};
   for (const std::string call : {"open", "stat", "fstat", "opendir", "ftruncate", "fcntl", "close"}) {

@@ -1,9 +1,9 @@
 // Whole runs whose report argument names one of the BBS files the program has
-// open: by any spelling or path that reaches the same file, the create is
-// file sharing's violation (run-time error 005) and the BBS files keep their
-// bytes. A copy of a BBS file is just a file, and is replaced.
+// open: the create is file sharing's violation (run-time error 005) and the
+// BBS files keep their bytes; a copy of a BBS file is just a file, and is
+// replaced. The other names that reach a file are the service contract's
+// cases and the Linux backend's; which files are open then, the driver's.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -27,20 +27,9 @@ struct OverCase {
 };
 
 const OverCase kCases[] = {
-    {"Config", "CONFIG.SL2"},
-    {"ConfigInLowerCase", "config.sl2"},
-    {"ConfigWithATrailingDot", "CONFIG.SL2."},
-    {"UsersWithTrailingDotsOnTheWay", "Data.\\User.Sl2.."},
-    {"NodesInMixedCase", "DATA\\Nodes.Sl2"},
-    {"UsersInMixedCase", "data/user.SL2"},
-    {"ConfigBackFromData", "DATA\\..\\CONFIG.SL2"},
-    {"UsersFromTheParent", "..\\bbs\\DATA\\USER.SL2"},
-    {"ConfigOnADrive", "C:\\BBS\\CONFIG.SL2"},
-    {"NodesOnADriveWithoutBackslash", "c:bbs\\data\\nodes.sl2"},
-    {"UsersByTheHostPath", "\\BBS\\DATA\\USER.SL2", 5, true},
-    {"UsersThroughASymlink", "BLT\\USERS.TXT"},
-    {"NodesThroughAHardLink", "BLT\\NODES.TXT"},
-    {"ACopyOfTheConfigIsReplaced", "BLT\\COPY.SL2", 0},
+    {.name = "Config", .argument = "CONFIG.SL2"},
+    {.name = "UsersByTheHostPath", .argument = "\\BBS\\DATA\\USER.SL2", .afterHostRoot = true},
+    {.name = "ACopyOfTheConfigIsReplaced", .argument = "BLT\\COPY.SL2", .exitCode = 0},
 };
 
 void PrintTo(const OverCase& c, std::ostream* out) { *out << c.name; }
@@ -56,8 +45,6 @@ TEST_P(ReportOverBbsFile, IsRefusedWithError5AndTheFilesKeepTheirBytes) {
   WriteBbs(bbs, root.path() + "/BBS", root.path() + "/BBS/DATA");
   root.Write("BBS/BLT/COPY.SL2", ConfigBytes(bbs.config));
   std::string bbsDir = root.path() + "/BBS";
-  ASSERT_EQ(symlink("../DATA/USER.SL2", (bbsDir + "/BLT/USERS.TXT").c_str()), 0);
-  ASSERT_EQ(link((bbsDir + "/DATA/NODES.SL2").c_str(), (bbsDir + "/BLT/NODES.TXT").c_str()), 0);
 
   std::string argument = c.argument;
   if (c.afterHostRoot) argument = std::regex_replace(root.path(), std::regex("/"), "\\") + argument;

@@ -34,25 +34,42 @@ const std::string kWorking = "QUORVEX v3.1 is now working on your \"User.SL2\" f
 
 struct EndCase {
   const char* name;
-  bool nodeHoldsTheHeader;  // the run starts with a wait for the user file's header lock
-  bool stoppedFirst;        // stopped and continued in the wait, as by Ctrl-Z and fg
-  std::string keys;         // typed during the wait
-  int signal;               // or sent then
-  const char* report;
+  bool nodeHoldsTheHeader = false;  // the run starts with a wait for the user file's header lock
+  bool stoppedFirst = false;        // stopped and continued in the wait, as by Ctrl-Z and fg
+  std::string keys{};               // typed during the wait
+  int signal = 0;                   // or sent then
+  const char* report = "REPORT.TXT";
   int exitCode;
   std::string shownFirst;  // what the terminal shows from the start; the whole of it unless shownIsStart
-  bool shownIsStart;
+  bool shownIsStart = false;
 };
 
 void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
 const EndCase kCases[] = {
-    {"CtrlCDuringALockWait", true, false, "\x03", 0, "REPORT.TXT", 255, kClear + kWorking + "^C\r\n", false},
-    {"CtrlCAfterAStopAndContinue", true, true, "\x03", 0, "REPORT.TXT", 255, kClear + kWorking + "^C\r\n", false},
-    {"TerminatedDuringALockWait", true, false, "", SIGTERM, "REPORT.TXT", -SIGTERM, "", false},
-    {"HungUpDuringALockWait", true, false, "", SIGHUP, "REPORT.TXT", -SIGHUP, "", false},
-    {"NormalEnd", false, false, "", 0, "REPORT.TXT", 0, kClear + kWorking + kClear, true},
-    {"RuntimeError", false, false, "", 0, "NOWHERE\\REPORT.TXT", 3, kClear + kWorking, false},
+    {.name = "CtrlCDuringALockWait",
+     .nodeHoldsTheHeader = true,
+     .keys = "\x03",
+     .exitCode = 255,
+     .shownFirst = kClear + kWorking + "^C\r\n"},
+    {.name = "CtrlCAfterAStopAndContinue",
+     .nodeHoldsTheHeader = true,
+     .stoppedFirst = true,
+     .keys = "\x03",
+     .exitCode = 255,
+     .shownFirst = kClear + kWorking + "^C\r\n"},
+    {.name = "TerminatedDuringALockWait",
+     .nodeHoldsTheHeader = true,
+     .signal = SIGTERM,
+     .exitCode = -SIGTERM,
+     .shownFirst = ""},
+    {.name = "HungUpDuringALockWait",
+     .nodeHoldsTheHeader = true,
+     .signal = SIGHUP,
+     .exitCode = -SIGHUP,
+     .shownFirst = ""},
+    {.name = "NormalEnd", .exitCode = 0, .shownFirst = kClear + kWorking + kClear, .shownIsStart = true},
+    {.name = "RuntimeError", .report = "NOWHERE\\REPORT.TXT", .exitCode = 3, .shownFirst = kClear + kWorking},
 };
 
 bool SameSettings(const struct termios& a, const struct termios& b) {

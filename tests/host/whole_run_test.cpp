@@ -39,9 +39,9 @@ struct Layout {
 
 struct Expected {
   int exitCode = 0;
-  std::string line;  // a console line that must be shown, if not empty
+  std::string line{};  // a console line that must be shown, if not empty
   bool report = true;
-  std::map<std::string, Bytes> files;  // contents after the run
+  std::map<std::string, Bytes> files{};  // contents after the run
 };
 
 struct Scenario {
@@ -75,12 +75,10 @@ Scenario Ok(std::string name, std::function<void(Layout&)> arrange,
   return {std::move(name), std::move(arrange), std::move(expect)};
 }
 
-Scenario Fails(std::string name, int exitCode, std::string line, std::function<void(Layout&)> arrange) {
-  return {std::move(name), std::move(arrange), [exitCode, line](Expected& e) {
-            e.exitCode = exitCode;
-            e.line = line;
-            e.report = false;
-          }};
+// A run that ends with failure's exit code and console line, and writes no report.
+Scenario Fails(std::string name, Expected failure, std::function<void(Layout&)> arrange) {
+  failure.report = false;
+  return {std::move(name), std::move(arrange), [failure](Expected& e) { e = failure; }};
 }
 
 std::function<void(Expected&)> NodesBecome(Bytes bytes, const std::string& at = "DATA/NODES.SL2") {
@@ -124,13 +122,15 @@ std::vector<Scenario> Scenarios() {
            s.configAt = kRarar59 + "/";
            s.environment = {{"RARAR", kRarar59 + "\\XXXXXXXXXX"}};
          }),
-      Fails("NoConfigAnywhere", 0, kNotOpened, [](Layout& s) { s.writeConfig = false; }),
-      Fails("ConfigInRararDirectoryOnlyWhenSet", 0, kNotOpened, [](Layout& s) { s.configAt = "BBS/"; }),
-      Fails("Config6857Bytes", 1, kMismatch, [](Layout& s) { s.bbs.config.size = 6857; }),
-      Fails("Config6859Bytes", 1, kMismatch, [](Layout& s) { s.bbs.config.size = 6859; }),
-      Fails("Version199", 1, kMismatch, [](Layout& s) { s.bbs.config.configVersion = 199; }),
+      Fails("NoConfigAnywhere", {.exitCode = 0, .line = kNotOpened}, [](Layout& s) { s.writeConfig = false; }),
+      Fails("ConfigInRararDirectoryOnlyWhenSet", {.exitCode = 0, .line = kNotOpened},
+            [](Layout& s) { s.configAt = "BBS/"; }),
+      Fails("Config6857Bytes", {.exitCode = 1, .line = kMismatch}, [](Layout& s) { s.bbs.config.size = 6857; }),
+      Fails("Config6859Bytes", {.exitCode = 1, .line = kMismatch}, [](Layout& s) { s.bbs.config.size = 6859; }),
+      Fails("Version199", {.exitCode = 1, .line = kMismatch}, [](Layout& s) { s.bbs.config.configVersion = 199; }),
       Ok("Version200", [](Layout& s) { s.bbs.config.configVersion = 200; }),
-      Fails("Version8000hIsNegative", 1, kMismatch, [](Layout& s) { s.bbs.config.configVersion = int16_t(0x8000); }),
+      Fails("Version8000hIsNegative", {.exitCode = 1, .line = kMismatch},
+            [](Layout& s) { s.bbs.config.configVersion = int16_t(0x8000); }),
       Ok("NodeCount0GivesRecord0",
          [](Layout& s) {
            s.bbs.config.nodeCount = 0;
@@ -189,14 +189,14 @@ std::vector<Scenario> Scenarios() {
            s.extraFiles["BBS/NODES.SL2"] = {};
          },
          NodesBecome(Zeros(2), "BBS/NODES.SL2")),
-      Fails("NodesNowhere", 0, kNotOpened, [](Layout& s) { s.writeNodes = false; }),
-      Fails("NodeNumberBeyondTheNodeRecords", 2, "READ Error 100 on file DATA\\NODES.SL2",
+      Fails("NodesNowhere", {.exitCode = 0, .line = kNotOpened}, [](Layout& s) { s.writeNodes = false; }),
+      Fails("NodeNumberBeyondTheNodeRecords", {.exitCode = 2, .line = "READ Error 100 on file DATA\\NODES.SL2"},
             [](Layout& s) {
               s.bbs.config.nodeCount = 2;
               s.bbs.config.nodeNumber = 5;
               s.bbs.nodes = NodesBytes(3);
             }),
-      Fails("NegativeNodeNumber", 2, "READ Error 100 on file DATA\\NODES.SL2",
+      Fails("NegativeNodeNumber", {.exitCode = 2, .line = "READ Error 100 on file DATA\\NODES.SL2"},
             [](Layout& s) { s.bbs.config.nodeNumber = -1; }),
       Ok("DataPathWithoutBackslashIsAPrefix",
          [](Layout& s) {
@@ -208,29 +208,30 @@ std::vector<Scenario> Scenarios() {
            s.bbs.config.dataPath = "";
            s.dataAt = "";
          }),
-      Fails("ReadOnlyConfig", 0, kNotOpened, [](Layout& s) { s.readOnly = {"CONFIG.SL2"}; }),
-      Fails("ReadOnlyUserFile", 0, kNotOpened, [](Layout& s) { s.readOnly = {"DATA/USER.SL2"}; }),
-      Fails("MissingUserFile", 0, kNotOpened, [](Layout& s) { s.writeUsers = false; }),
-      Fails("MissingArgument", 0, kUsage, [](Layout& s) { s.arguments = {}; }),
+      Fails("ReadOnlyConfig", {.exitCode = 0, .line = kNotOpened}, [](Layout& s) { s.readOnly = {"CONFIG.SL2"}; }),
+      Fails("ReadOnlyUserFile", {.exitCode = 0, .line = kNotOpened}, [](Layout& s) { s.readOnly = {"DATA/USER.SL2"}; }),
+      Fails("MissingUserFile", {.exitCode = 0, .line = kNotOpened}, [](Layout& s) { s.writeUsers = false; }),
+      Fails("MissingArgument", {.exitCode = 0, .line = kUsage}, [](Layout& s) { s.arguments = {}; }),
       // The argument is tested only after the whole walk: the bad link is met first.
-      Fails("MissingArgumentAfterTheWalk", 2, "READ Error 100 on file DATA\\USER.SL2",
+      Fails("MissingArgumentAfterTheWalk", {.exitCode = 2, .line = "READ Error 100 on file DATA\\USER.SL2"},
             [](Layout& s) {
               LinkPastTheEnd(s);
               s.arguments = {};
             }),
-      Fails("LinkOnePastTheLastRecord", 2, "READ Error 100 on file DATA\\USER.SL2", LinkPastTheEnd),
+      Fails("LinkOnePastTheLastRecord", {.exitCode = 2, .line = "READ Error 100 on file DATA\\USER.SL2"},
+            LinkPastTheEnd),
       // Sizes of 2 GB and more are unsigned, and sizes past 32 bits are taken as 4 GB less a byte.
       Ok("UserFileOf3GiB", [](Layout& s) { s.userFileLength = uint64_t(3) << 30; }),
       Ok("UserFileJustPast4GiB", [](Layout& s) { s.userFileLength = (uint64_t(1) << 32) + 100; }),
       // Two records past the last one that 32-bit positions reach, whose position wraps round onto the header.
-      Fails("LinkWrappingRoundOntoTheHeader", 2,
-            "Damaged tree: record 16777213 out of range on file DATA\\USER.SL2",
+      Fails("LinkWrappingRoundOntoTheHeader",
+            {.exitCode = 2, .line = "Damaged tree: record 16777213 out of range on file DATA\\USER.SL2"},
             [](Layout& s) {
               LinkPastTheEnd(s);
               s.bbs.users.Record(3).right = 16777213;
               s.userFileLength = (uint64_t(1) << 32) + 100;
             }),
-      Fails("CycleInTheTree", 2, "Damaged tree: record 1 reached twice on file DATA\\USER.SL2",
+      Fails("CycleInTheTree", {.exitCode = 2, .line = "Damaged tree: record 1 reached twice on file DATA\\USER.SL2"},
             [](Layout& s) { s.bbs.users.Record(s.bbs.users.root).left = s.bbs.users.root; }),
   };
 }

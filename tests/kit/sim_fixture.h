@@ -12,13 +12,15 @@
 
 namespace kit {
 
-// Each test gets a fresh machine and an empty list of exit hooks.
+// Each test gets a fresh machine and an empty list of exit hooks. A fault or
+// action the test asked for that never fired fails it at its end.
 class SimTest : public ::testing::Test {
  protected:
   void SetUp() override {
     machine_ = &sim::Reset();
     PlatformStartup();
   }
+  void TearDown() override { sim::Reset(); }
 
   sim::Machine& machine() { return *machine_; }
 

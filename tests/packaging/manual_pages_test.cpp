@@ -44,16 +44,16 @@ TEST_P(ManualPage, LintsCleanAndCoversUsage) {
 }
 
 const Page kPages[] = {
-    {"quorvex",
-     {".SH SYNOPSIS", ".SH OPTIONS", ".B \\-\\-version", ".SH ENVIRONMENT", ".B RARAR", ".BI QUORVEX_DRIVE_ X",
-      ".SH FILES", "QUORVEX.COM", ".SH EXIT STATUS", ".B 203", ".B 255", ".SH DIAGNOSTICS",
-      "\"Could not open CONFIG File\"", ".SH EXAMPLES"}},
-    {"makebbs",
-     {".SH SYNOPSIS", ".SH OPTIONS", "\\-\\-shape=", ".B \\-\\-force", ".SH ENVIRONMENT", "QUORVEX_DRIVE_",
-      ".SH EXIT STATUS", ".SH EXAMPLES"}},
-    {"showbulletin",
-     {".SH SYNOPSIS", ".B \\-\\-html", ".B \\-\\-png", ".BI \\-\\-color= WHEN", "\\-\\-output=", ".B NO_COLOR",
-      ".SH EXIT STATUS", ".SH EXAMPLES"}},
+    {.name = "quorvex",
+     .mentions = {".SH SYNOPSIS", ".SH OPTIONS", ".B \\-\\-version", ".SH ENVIRONMENT", ".B RARAR",
+                  ".BI QUORVEX_DRIVE_ X", ".SH FILES", "QUORVEX.COM", ".SH EXIT STATUS", ".B 203", ".B 255",
+                  ".SH DIAGNOSTICS", "\"Could not open CONFIG File\"", ".SH EXAMPLES"}},
+    {.name = "makebbs",
+     .mentions = {".SH SYNOPSIS", ".SH OPTIONS", "\\-\\-shape=", ".B \\-\\-force", ".SH ENVIRONMENT", "QUORVEX_DRIVE_",
+                  ".SH EXIT STATUS", ".SH EXAMPLES"}},
+    {.name = "showbulletin",
+     .mentions = {".SH SYNOPSIS", ".B \\-\\-html", ".B \\-\\-png", ".BI \\-\\-color= WHEN",
+                  "\\-\\-output=", ".B NO_COLOR", ".SH EXIT STATUS", ".SH EXAMPLES"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, ManualPage, testing::ValuesIn(kPages), kit::CaseName());

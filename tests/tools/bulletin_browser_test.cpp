@@ -158,6 +158,8 @@ TEST_P(BulletinInBrowser, ShowsTheCallersScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BulletinInBrowser,
-                         testing::Values(Window{"Wide", 1280, 900}, Window{"Narrow", 640, 560}), kit::CaseName());
+                         testing::Values(Window{.name = "Wide", .width = 1280, .height = 900},
+                                         Window{.name = "Narrow", .width = 640, .height = 560}),
+                         kit::CaseName());
 
 }  // namespace

@@ -17,9 +17,9 @@ using Arguments = std::vector<std::string>;
 
 struct ColourCase {
   const char* name;
-  Arguments arguments;
-  kit::Environment environment;  // on top of TERM=xterm and an empty NO_COLOR
-  bool onTerminal;               // standard output is the terminal
+  Arguments arguments{};
+  kit::Environment environment{};  // on top of TERM=xterm and an empty NO_COLOR
+  bool onTerminal;                 // standard output is the terminal
   bool coloured;
 };
 
@@ -48,15 +48,19 @@ TEST_P(BulletinColour, EscapesOnlyWhereWanted) {
 }
 
 const ColourCase kColourCases[] = {
-    {"AutoOnATerminal", {}, {}, true, true},
-    {"AutoIntoAPipe", {}, {}, false, false},
-    {"AutoWithNoColor", {}, {{"NO_COLOR", "1"}}, true, false},
-    {"AutoOnADumbTerminal", {}, {{"TERM", "dumb"}}, true, false},
-    {"AutoNamedOnATerminal", {"--color=auto"}, {}, true, true},
-    {"AlwaysIntoAPipe", {"--color=always"}, {}, false, true},
-    {"AlwaysDespiteNoColor", {"--color", "always"}, {{"NO_COLOR", "1"}, {"TERM", "dumb"}}, false, true},
-    {"NeverOnATerminal", {"--color=never"}, {}, true, false},
-    {"PlainOnATerminal", {"--plain"}, {}, true, false},
+    {.name = "AutoOnATerminal", .onTerminal = true, .coloured = true},
+    {.name = "AutoIntoAPipe", .onTerminal = false, .coloured = false},
+    {.name = "AutoWithNoColor", .environment = {{"NO_COLOR", "1"}}, .onTerminal = true, .coloured = false},
+    {.name = "AutoOnADumbTerminal", .environment = {{"TERM", "dumb"}}, .onTerminal = true, .coloured = false},
+    {.name = "AutoNamedOnATerminal", .arguments = {"--color=auto"}, .onTerminal = true, .coloured = true},
+    {.name = "AlwaysIntoAPipe", .arguments = {"--color=always"}, .onTerminal = false, .coloured = true},
+    {.name = "AlwaysDespiteNoColor",
+     .arguments = {"--color", "always"},
+     .environment = {{"NO_COLOR", "1"}, {"TERM", "dumb"}},
+     .onTerminal = false,
+     .coloured = true},
+    {.name = "NeverOnATerminal", .arguments = {"--color=never"}, .onTerminal = true, .coloured = false},
+    {.name = "PlainOnATerminal", .arguments = {"--plain"}, .onTerminal = true, .coloured = false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, BulletinColour, testing::ValuesIn(kColourCases), kit::CaseName());

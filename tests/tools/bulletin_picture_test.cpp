@@ -31,9 +31,18 @@ TEST(BulletinPicture, EachCellIsItsGlyphInItsColour) {
   ASSERT_EQ(font.width(), 8);
   ASSERT_EQ(font.height(), 16);
   const Glyph glyphs[] = {
-      {0, 2, 0xC9, 0xFFFF55}, {0, 3, 0xCD, 0xFFFF55},  {1, 4, 0xB0, 0x55FF55}, {1, 15, 'C', 0xFFFFFF},
-      {2, 2, 0xC7, 0xFFFF55}, {4, 4, 'A', 0x00AAAA},   {4, 11, '1', 0x00AAAA}, {4, 12, 0xB3, 0xFFFF55},
-      {4, 21, '2', 0xAA00AA}, {4, 53, 0xBA, 0xFFFF55}, {20, 7, 'C', 0xAA5500}, {0, 70, ' ', 0},
+      {.row = 0, .column = 2, .byte = 0xC9, .colour = 0xFFFF55},
+      {.row = 0, .column = 3, .byte = 0xCD, .colour = 0xFFFF55},
+      {.row = 1, .column = 4, .byte = 0xB0, .colour = 0x55FF55},
+      {.row = 1, .column = 15, .byte = 'C', .colour = 0xFFFFFF},
+      {.row = 2, .column = 2, .byte = 0xC7, .colour = 0xFFFF55},
+      {.row = 4, .column = 4, .byte = 'A', .colour = 0x00AAAA},
+      {.row = 4, .column = 11, .byte = '1', .colour = 0x00AAAA},
+      {.row = 4, .column = 12, .byte = 0xB3, .colour = 0xFFFF55},
+      {.row = 4, .column = 21, .byte = '2', .colour = 0xAA00AA},
+      {.row = 4, .column = 53, .byte = 0xBA, .colour = 0xFFFF55},
+      {.row = 20, .column = 7, .byte = 'C', .colour = 0xAA5500},
+      {.row = 0, .column = 70, .byte = ' ', .colour = 0},
   };
   for (const Glyph& glyph : glyphs) {
     size_t index = font.GlyphOf(glyph.byte);

@@ -43,12 +43,12 @@ TEST_P(MakebbsOptionSpelling, BothSpellingsWriteTheSameChangedBbs) {
 }
 
 const Spelling kSpellings[] = {
-    {"Shape", {"--shape=random"}, {"--shape", "random"}},
-    {"Seed", {"--shape=random", "--seed=9"}, {"--shape", "random", "--seed", "9"}},
-    {"Users", {"--users=9"}, {"--users", "9"}},
-    {"Nodes", {"--nodes=3", "--node=2"}, {"--nodes", "3", "--node", "2"}},
-    {"WaitMethod", {"--wait-method=2"}, {"--wait-method", "2"}},
-    {"DataPath", {"--data-path=DATA\\"}, {"--data-path", "DATA\\"}},
+    {.name = "Shape", .joined = {"--shape=random"}, .separate = {"--shape", "random"}},
+    {.name = "Seed", .joined = {"--shape=random", "--seed=9"}, .separate = {"--shape", "random", "--seed", "9"}},
+    {.name = "Users", .joined = {"--users=9"}, .separate = {"--users", "9"}},
+    {.name = "Nodes", .joined = {"--nodes=3", "--node=2"}, .separate = {"--nodes", "3", "--node", "2"}},
+    {.name = "WaitMethod", .joined = {"--wait-method=2"}, .separate = {"--wait-method", "2"}},
+    {.name = "DataPath", .joined = {"--data-path=DATA\\"}, .separate = {"--data-path", "DATA\\"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Options, MakebbsOptionSpelling, testing::ValuesIn(kSpellings), kit::CaseName());
@@ -99,7 +99,8 @@ TEST_P(ToolCommandLine, HelpAndVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolCommandLine,
-                         testing::Values(Tool{"makebbs", MAKEBBS_BINARY}, Tool{"showbulletin", SHOWBULLETIN_BINARY}),
+                         testing::Values(Tool{.name = "makebbs", .binary = MAKEBBS_BINARY},
+                                         Tool{.name = "showbulletin", .binary = SHOWBULLETIN_BINARY}),
                          kit::CaseName());
 
 }  // namespace

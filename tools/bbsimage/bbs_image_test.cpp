@@ -71,9 +71,9 @@ struct ShapeCase {
 };
 
 const ShapeCase kShapes[] = {
-    {"Balanced", Shape::Balanced, false},
-    {"RightList", Shape::RightList, false},
-    {"LeftList", Shape::LeftList, true},
+    {.name = "Balanced", .shape = Shape::Balanced, .reversed = false},
+    {.name = "RightList", .shape = Shape::RightList, .reversed = false},
+    {.name = "LeftList", .shape = Shape::LeftList, .reversed = true},
 };
 
 class TreeShape : public testing::TestWithParam<ShapeCase> {};

@@ -147,10 +147,11 @@ std::vector<uint8_t> WithByte(std::vector<uint8_t> font, size_t at, uint8_t valu
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PsfFontRefusal,
-                         testing::Values(NoFont{"Text", {'n', 'o', ' ', 'f', 'o', 'n', 't'}},
-                                         NoFont{"CutShort", CutShort()}, NoFont{"Missing", {}},
-                                         NoFont{"Psf2GlyphSizeMismatch", WithByte(Psf2(), 20, 5)},
-                                         NoFont{"ZeroHeight", WithByte(Psf1(false), 3, 0)}),
+                         testing::Values(NoFont{.name = "Text", .bytes = {'n', 'o', ' ', 'f', 'o', 'n', 't'}},
+                                         NoFont{.name = "CutShort", .bytes = CutShort()},
+                                         NoFont{.name = "Missing", .bytes = {}},
+                                         NoFont{.name = "Psf2GlyphSizeMismatch", .bytes = WithByte(Psf2(), 20, 5)},
+                                         NoFont{.name = "ZeroHeight", .bytes = WithByte(Psf1(false), 3, 0)}),
                          kit::CaseName());
 
 }  // namespace

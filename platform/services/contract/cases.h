@@ -42,7 +42,7 @@ bool Untouched(uint16_t handle, int32_t size);
   X(CreateNewFile, 0)                                                \
   X(CreateCutsAnExistingFile, 0)                                     \
   X(CreateRefusals, 0)                                               \
-  X(CreateOverAnOpenFile, FileSharing)                               \
+  X(CreateOverAnOpenFile, FileSharing | TrueDos)                     \
   X(HandlesKeepTheirAccess, 0)                                       \
   X(WritesShowThroughEveryHandle, TrueDos)                           \
   X(ClosedHandles, 0)                                                \

@@ -27,7 +27,8 @@ enum : uint8_t {
 };
 
 // The drive every case starts from, made by the runner on C: before the
-// case: each file holds Pattern bytes; a size below 0 makes a directory.
+// case, with C:\ the current directory: each file holds Pattern bytes; a
+// size below 0 makes a directory.
 struct FixtureEntry {
   const char* path;
   int32_t size;
@@ -44,8 +45,11 @@ inline constexpr char kInnerFile[] = "C:\\SUB\\INNER.BIN";
 inline constexpr int32_t kInnerSize = 7;
 
 inline constexpr FixtureEntry kDrive[] = {
-    {kDataFile, kDataSize, false}, {kEmptyFile, 0, false},          {kReadOnlyFile, kReadOnlySize, true},
-    {kDirectory, -1, false},       {kInnerFile, kInnerSize, false},
+    {.path = kDataFile, .size = kDataSize, .readOnly = false},
+    {.path = kEmptyFile, .size = 0, .readOnly = false},
+    {.path = kReadOnlyFile, .size = kReadOnlySize, .readOnly = true},
+    {.path = kDirectory, .size = -1, .readOnly = false},
+    {.path = kInnerFile, .size = kInnerSize, .readOnly = false},
 };
 
 // The environment variable the runner sets, as SET would.

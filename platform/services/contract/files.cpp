@@ -112,10 +112,20 @@ void CreateRefusals(const Environment&, Findings& found) {
   CloseOrNote(found, handle);
 }
 
+// Refused by whatever name reaches the file, and whichever handle holds it.
 void CreateOverAnOpenFile(const Environment&, Findings& found) {
+  // The name itself, another case, '/', relative to C:\, through "..", on the drive without a backslash,
+  // with dots after the extension and after a directory's name.
+  static const char* const kNames[] = {kDataFile,    "c:\\data.bin",      "C:/Data.Bin",
+                                       "DATA.BIN",   "sub\\..\\Data.Bin", "C:\\SUB\\.\\..\\DATA.BIN",
+                                       "C:data.bin", "DATA.BIN.",         "sub.\\..\\Data.Bin.."};
   uint16_t open = OpenOrNote(found, kDataFile, ModeReadWrite);
-  found.Equal("create while open", CreateCode(kDataFile), DosAccessDenied);
+  for (const char* name : kNames) found.Equal(name, CreateCode(name), DosAccessDenied);
   found.True("its bytes", Untouched(open, kDataSize));
+  CloseOrNote(found, open);
+  open = OpenOrNote(found, kDataFile, ModeRead);
+  found.Equal("create while open for reading", CreateCode("data.bin"), DosAccessDenied);
+  found.True("its bytes then", Untouched(open, kDataSize));
   CloseOrNote(found, open);
   found.Equal("create once closed", CreateCode(kDataFile), 0);
 }
