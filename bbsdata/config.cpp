@@ -14,6 +14,8 @@ namespace {
 constexpr uint8_t kVersionMismatchExitCode = 1;
 constexpr int16_t kLowestConfigVersion = 200;
 constexpr uint8_t kRararLimit = 60;
+constexpr uint16_t kConfigRecordSize = 6858;
+constexpr uint16_t kNodeRecordSize = 128;
 
 // Fields of the CONFIG.SL2 record.
 constexpr uint16_t kNodeNumberAt = 57;

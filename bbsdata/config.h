@@ -1,12 +1,7 @@
 // Finding, checking and loading CONFIG.SL2, and the node file NODES.SL2.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/text.h"
-
-constexpr uint16_t kConfigRecordSize = 6858;
-constexpr uint16_t kNodeRecordSize = 128;
 
 // Start-up step: nothing open, the open mode of every later open, an empty
 // configuration; the files are closed however the program ends.

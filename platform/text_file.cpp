@@ -27,6 +27,14 @@ uint16_t OpenAfresh(TextFile& text, bool create) {
   return code;
 }
 
+void PutBytes(TextFile& text, const uint8_t* bytes, uint16_t count) {
+  if (text.file.state != FileOpen && text.lineError == 0) text.lineError = ErrNotOpen;
+  while (count-- != 0 && text.lineError == 0) {
+    if (text.pending == sizeof text.buffer) Flush(text);
+    text.buffer[text.pending++] = *bytes++;
+  }
+}
+
 }  // namespace
 
 void TextFileAssign(TextFile& text, const Text& name) {
@@ -44,20 +52,12 @@ void TextFileReopenForAppend(TextFile& text) {
   FailOnError(code, SiteReportReopen);
 }
 
-void TextFilePutBytes(TextFile& text, const uint8_t* bytes, uint16_t count) {
-  if (text.file.state != FileOpen && text.lineError == 0) text.lineError = ErrNotOpen;
-  while (count-- != 0 && text.lineError == 0) {
-    if (text.pending == sizeof text.buffer) Flush(text);
-    text.buffer[text.pending++] = *bytes++;
-  }
-}
-
 void TextFilePut(TextFile& text, const char* zeroTerminated) {
-  TextFilePutBytes(text, reinterpret_cast<const uint8_t*>(zeroTerminated), uint16_t(TextLength(zeroTerminated)));
+  PutBytes(text, reinterpret_cast<const uint8_t*>(zeroTerminated), uint16_t(TextLength(zeroTerminated)));
 }
 
 void TextFilePutRepeated(TextFile& text, uint8_t byte, uint16_t count) {
-  while (count-- != 0) TextFilePutBytes(text, &byte, 1);
+  while (count-- != 0) PutBytes(text, &byte, 1);
 }
 
 void TextFilePutNumber(TextFile& text, int32_t value, uint8_t width) {
@@ -65,12 +65,12 @@ void TextFilePutNumber(TextFile& text, int32_t value, uint8_t width) {
   TextClear(digits);
   TextAppendNumber(digits, value);
   if (digits.length < width) TextFilePutRepeated(text, ' ', uint16_t(width - digits.length));
-  TextFilePutBytes(text, digits.bytes, digits.length);
+  PutBytes(text, digits.bytes, digits.length);
 }
 
 void TextFileEndLine(TextFile& text) {
   static const uint8_t kLineEnd[2] = {0x0D, 0x0A};
-  TextFilePutBytes(text, kLineEnd, 2);
+  PutBytes(text, kLineEnd, 2);
   Flush(text);
   uint16_t code = text.lineError;
   text.lineError = 0;

@@ -22,7 +22,6 @@ void TextFileCreate(TextFile& text);
 // Closes the file if open and opens it again for writing at its end.
 void TextFileReopenForAppend(TextFile& text);
 void TextFilePut(TextFile& text, const char* zeroTerminated);
-void TextFilePutBytes(TextFile& text, const uint8_t* bytes, uint16_t count);
 void TextFilePutRepeated(TextFile& text, uint8_t byte, uint16_t count);
 // The value in decimal, right-aligned in width characters, never cut.
 void TextFilePutNumber(TextFile& text, int32_t value, uint8_t width);

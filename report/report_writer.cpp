@@ -5,9 +5,9 @@
 #include "platform/text_file.h"
 #include "report/region_table.h"
 
-const char ProgramTitle[] = "QUORVEX v3.1";
-
 namespace {
+
+const char kProgramTitle[] = "QUORVEX v3.1";
 
 // Code page 437 box drawing.
 enum : uint8_t {
@@ -149,7 +149,7 @@ void WriteLayout() {
   BorderLine(kBottomLeft, kDoubleHorizontal, kBottomRight);
 
   Put("      \\br Created with ");
-  Put(ProgramTitle);
+  Put(kProgramTitle);
   Put(" from Morvathelling");
   EndLine();
 
@@ -165,7 +165,7 @@ void WriteLayout() {
 void TitleLine(const char* rest) {
   Text line;
   TextClear(line);
-  TextAppend(line, ProgramTitle);
+  TextAppend(line, kProgramTitle);
   TextAppend(line, rest);
   ConsoleLine(line);
 }

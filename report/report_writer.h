@@ -3,8 +3,6 @@
 
 #include "platform/text.h"
 
-extern const char ProgramTitle[];
-
 // The operator gave no report file: a cleared screen with the usage lines,
 // then exit code 0.
 [[noreturn]] void ShowUsage();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/command_tail.h"
 #include "platform/host/open_files.h"
-#include "platform/host/process.h"
 #include "platform/program.h"
 #include "platform/services/contract/contract.h"
 #include "platform/services/files.h"

@@ -37,7 +37,7 @@ uint16_t OpenDevice(DosDevice device, uint8_t access, uint16_t& handle) {
   return code;
 }
 
-uint16_t ReadDevice(const OpenFile& file, void* buffer, uint16_t count, uint16_t& done) {
+uint16_t ReadDevice(const HostFile& file, void* buffer, uint16_t count, uint16_t& done) {
   done = 0;
   if (file.dosDevice == DosDevice::Null || count == 0) return 0;
   ssize_t got;
@@ -48,7 +48,7 @@ uint16_t ReadDevice(const OpenFile& file, void* buffer, uint16_t count, uint16_t
   return 0;
 }
 
-uint16_t WriteDevice(const OpenFile& file, const void* buffer, uint16_t count, uint16_t& done) {
+uint16_t WriteDevice(const HostFile& file, const void* buffer, uint16_t count, uint16_t& done) {
   done = count;
   if (file.dosDevice == DosDevice::Null) return 0;
   size_t written = 0;

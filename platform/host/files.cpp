@@ -11,8 +11,8 @@
 #include "platform/host/dos_paths.h"
 #include "platform/host/errno_map.h"
 #include "platform/host/file_view.h"
+#include "platform/host/held_locks.h"
 #include "platform/host/open_files.h"
-#include "platform/host/locks.h"
 #include "platform/host/uninterrupted.h"
 
 namespace {
@@ -96,7 +96,7 @@ uint16_t DosOpen(const char* name, uint8_t mode, uint16_t& handle) {
 }
 
 uint16_t DosClose(uint16_t handle) {
-  OpenFile* file = FindOpenFile(handle);
+  HostFile* file = FindOpenFile(handle);
   if (file == nullptr) return DosInvalidHandle;
   ReleaseLocks(*file);
   int fd = file->fd;
@@ -108,7 +108,7 @@ uint16_t DosClose(uint16_t handle) {
 
 uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) {
   done = 0;
-  OpenFile* file = FindOpenFile(handle);
+  HostFile* file = FindOpenFile(handle);
   if (file == nullptr) return DosInvalidHandle;
   if (!file->CanRead()) return DosAccessDenied;
   if (file->dosDevice != DosDevice::None) return ReadDevice(*file, buffer, count, done);
@@ -122,7 +122,7 @@ uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) 
 
 uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t& done) {
   done = 0;
-  OpenFile* file = FindOpenFile(handle);
+  HostFile* file = FindOpenFile(handle);
   if (file == nullptr) return DosInvalidHandle;
   if (!file->CanWrite()) return DosAccessDenied;
   if (file->dosDevice != DosDevice::None) return WriteDevice(*file, buffer, count, done);
@@ -149,7 +149,7 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t&
 }
 
 uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& position) {
-  OpenFile* file = FindOpenFile(handle);
+  HostFile* file = FindOpenFile(handle);
   if (file == nullptr) return DosInvalidHandle;
   // The DOS file pointer is 32 bits wide and wraps; an offset from the start is unsigned.
   uint32_t base = 0;
@@ -173,8 +173,8 @@ bool DosHandleSizesAreLive() { return true; }
 
 uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same) {
   same = false;
-  const OpenFile* first = FindOpenFile(handle);
-  const OpenFile* second = FindOpenFile(other);
+  const HostFile* first = FindOpenFile(handle);
+  const HostFile* second = FindOpenFile(other);
   if (first == nullptr || second == nullptr) return DosInvalidHandle;
   same = first->SameFile(*second);
   return 0;

@@ -1,4 +1,4 @@
-#include "platform/host/locks.h"
+#include "platform/host/held_locks.h"
 
 #include <fcntl.h>
 
@@ -53,14 +53,14 @@ int Fcntl(int fd, int command, struct flock& request) {
 // Whether another open file description, of this or any process, holds a
 // lock in range; a range ending at 0 reaches to the end of any file. A kernel
 // without these locks (EINVAL) has none to hold.
-Query AskKernel(const OpenFile& file, const ByteRange& range) {
+Query AskKernel(const HostFile& file, const ByteRange& range) {
   // A write-lock probe meets read and write locks alike: a DOS lock excludes everyone.
   struct flock probe = Request(F_WRLCK, range);
   if (Fcntl(file.fd, F_OFD_GETLK, probe) != 0) return errno == EINVAL ? Query::Free : Query::Failed;
   return probe.l_type == F_UNLCK ? Query::Free : Query::Locked;
 }
 
-bool LockedInThisProcess(const OpenFile& file, const ByteRange& range, bool includingOwn) {
+bool LockedInThisProcess(const HostFile& file, const ByteRange& range, bool includingOwn) {
   for (const auto& [handle, other] : OpenFiles()) {
     if (!other.SameFile(file) || (!includingOwn && &other == &file)) continue;
     for (const ByteRange& held : other.locks) {
@@ -70,7 +70,7 @@ bool LockedInThisProcess(const OpenFile& file, const ByteRange& range, bool incl
   return false;
 }
 
-uint16_t Lock(OpenFile& file, const ByteRange& range) {
+uint16_t Lock(HostFile& file, const ByteRange& range) {
   if (LockedInThisProcess(file, range, true)) return DosLockViolation;
   if (locksHeld >= kMaxLocks) return DosSharingBufferOverflow;
   // A failed query leaves the answer to the lock request itself.
@@ -89,7 +89,7 @@ uint16_t Lock(OpenFile& file, const ByteRange& range) {
   return 0;
 }
 
-uint16_t Unlock(OpenFile& file, const ByteRange& range) {
+uint16_t Unlock(HostFile& file, const ByteRange& range) {
   for (auto held = file.locks.begin(); held != file.locks.end(); ++held) {
     if (held->start == range.start && held->end == range.end) {
       // This handle's regions never overlap, so the kernel drops exactly this one.
@@ -105,7 +105,7 @@ uint16_t Unlock(OpenFile& file, const ByteRange& range) {
 
 }  // namespace
 
-uint16_t CheckTransferRange(OpenFile& file, const ByteRange& range) {
+uint16_t CheckTransferRange(HostFile& file, const ByteRange& range) {
   if (range.start == range.end) return 0;
   if (locksHeld != 0 && LockedInThisProcess(file, range, false)) return DosAccessDenied;
   if (!AnswerStands(file.lockAnswer)) {
@@ -121,7 +121,7 @@ uint16_t CheckTransferRange(OpenFile& file, const ByteRange& range) {
   return AskKernel(file, range) == Query::Free ? 0 : DosAccessDenied;
 }
 
-void ReleaseLocks(OpenFile& file) {
+void ReleaseLocks(HostFile& file) {
   for (const ByteRange& held : file.locks) {
     struct flock request = Request(F_UNLCK, held);
     Fcntl(file.fd, F_OFD_SETLK, request);
@@ -131,7 +131,7 @@ void ReleaseLocks(OpenFile& file) {
 }
 
 uint16_t DosLockRegion(uint16_t handle, bool unlock, uint32_t offset, uint32_t length) {
-  OpenFile* file = FindOpenFile(handle);
+  HostFile* file = FindOpenFile(handle);
   if (file == nullptr) return DosInvalidHandle;
   if (length == 0) return 0;
   ByteRange range{offset, uint64_t(offset) + length};

@@ -5,8 +5,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/host/command_tail.h"
 #include "platform/host/fresh_answers.h"
-#include "platform/host/process.h"
 #include "report/driver.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include "platform/host/uninterrupted.h"
 
 namespace {
-std::map<uint16_t, OpenFile> files;
+std::map<uint16_t, HostFile> files;
 // The handle last found: every transfer looks its handle up, and most look up the same one.
 uint16_t lastHandle;
-OpenFile* lastFound;
+HostFile* lastFound;
 }  // namespace
 
 uint16_t AddOpenFile(int fd, uint8_t access, bool writeProtected, uint16_t& handle) {
@@ -29,8 +29,8 @@ uint16_t AddOpenFile(int fd, uint8_t access, bool writeProtected, uint16_t& hand
     return DosTooManyOpenFiles;
   }
   handle = uint16_t(fd);
-  OpenFile& file = files[handle];
-  file = OpenFile{};
+  HostFile& file = files[handle];
+  file = HostFile{};
   file.fd = fd;
   file.access = access;
   file.writeProtected = writeProtected;
@@ -40,7 +40,7 @@ uint16_t AddOpenFile(int fd, uint8_t access, bool writeProtected, uint16_t& hand
   return 0;
 }
 
-OpenFile* FindOpenFile(uint16_t handle) {
+HostFile* FindOpenFile(uint16_t handle) {
   if (lastFound != nullptr && lastHandle == handle) return lastFound;
   auto found = files.find(handle);
   if (found == files.end()) return nullptr;
@@ -57,4 +57,4 @@ void RemoveOpenFile(uint16_t handle) {
   files.erase(found);
 }
 
-const std::map<uint16_t, OpenFile>& OpenFiles() { return files; }
+const std::map<uint16_t, HostFile>& OpenFiles() { return files; }

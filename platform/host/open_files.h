@@ -19,7 +19,8 @@ struct ByteRange {
   bool Overlaps(const ByteRange& other) const { return start < other.end && other.start < end; }
 };
 
-struct OpenFile {
+// One handle's file as the host holds it.
+struct HostFile {
   int fd;
   uint8_t access;       // open mode bits 0-2: 0 read, 1 write, 2 read/write
   bool writeProtected;  // wanted writing on a read-only file system: writes fail with 150
@@ -34,14 +35,14 @@ struct OpenFile {
 
   bool CanRead() const { return access != 1; }
   bool CanWrite() const { return access != 0; }
-  bool SameFile(const OpenFile& other) const { return device == other.device && inode == other.inode; }
+  bool SameFile(const HostFile& other) const { return device == other.device && inode == other.inode; }
 };
 
 // Takes over fd (closing it when no handle number is free) and gives the file
 // its handle. Result: 0, or a DOS error number.
 uint16_t AddOpenFile(int fd, uint8_t access, bool writeProtected, uint16_t& handle);
 // nullptr for a handle the program does not hold.
-OpenFile* FindOpenFile(uint16_t handle);
+HostFile* FindOpenFile(uint16_t handle);
 // The handle goes, with its view of the file; the descriptor stays open.
 void RemoveOpenFile(uint16_t handle);
-const std::map<uint16_t, OpenFile>& OpenFiles();
+const std::map<uint16_t, HostFile>& OpenFiles();

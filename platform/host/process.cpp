@@ -11,7 +11,7 @@
 #include "platform/services/errors.h"
 #include "platform/services/process.h"
 
-#include "platform/host/process.h"
+#include "platform/host/command_tail.h"
 #include "platform/host/uninterrupted.h"
 #include "platform/host/write_all.h"
 

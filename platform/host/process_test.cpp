@@ -1,4 +1,4 @@
-#include "platform/host/process.h"
+#include "platform/host/command_tail.h"
 
 #include <gtest/gtest.h>
 

@@ -25,8 +25,8 @@ int32_t SeekTo(uint16_t handle, uint32_t position);
 int32_t PositionOf(uint16_t handle);
 // The size of the file through handle; the pointer is left at position.
 int32_t SizeOf(uint16_t handle, uint32_t position);
-uint16_t ReadAt(uint16_t handle, uint32_t position, uint8_t* buffer, uint16_t count, uint16_t& done);
-uint16_t WriteAt(uint16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count, uint16_t& done);
+uint16_t SeekAndRead(uint16_t handle, uint32_t position, uint8_t* buffer, uint16_t count, uint16_t& done);
+uint16_t SeekAndWrite(uint16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count, uint16_t& done);
 // Whether bytes hold the fixture's pattern from offset on.
 bool HoldsPattern(const uint8_t* bytes, uint16_t count, uint32_t offset);
 // Whether the file through handle still holds its fixture bytes from 0 to size.

@@ -49,7 +49,7 @@ void OpenInEveryAccess(const Environment&, Findings& found) {
   uint16_t compat = OpenOrNote(found, "c:/data.bin", ModeCompat);
   uint8_t bytes[4];
   uint16_t done = 0;
-  found.Equal("read at 100", ReadAt(compat, 100, bytes, 4, done), 0);
+  found.Equal("read at 100", SeekAndRead(compat, 100, bytes, 4, done), 0);
   found.True("bytes 100-103", done == 4 && HoldsPattern(bytes, 4, 100));
   found.Equal("pointer of the read handle", PositionOf(read), 0);
   found.Equal("empty file", OpenCode(kEmptyFile, ModeReadWrite), 0);
@@ -84,7 +84,7 @@ void CreateNewFile(const Environment&, Findings& found) {
   found.Equal("write", DosWrite(handle, kWritten, sizeof kWritten, done), 0);
   found.Equal("written", done, sizeof kWritten);
   uint8_t bytes[8] = {};
-  found.Equal("read back", ReadAt(handle, 0, bytes, sizeof bytes, done), 0);
+  found.Equal("read back", SeekAndRead(handle, 0, bytes, sizeof bytes, done), 0);
   found.True("the bytes", done == sizeof kWritten && bytes[0] == 'Q' && bytes[4] == '?');
   CloseOrNote(found, handle);
   handle = OpenOrNote(found, "C:\\SUB\\new.bin", ModeRead);
@@ -135,8 +135,8 @@ void HandlesKeepTheirAccess(const Environment&, Findings& found) {
   uint16_t writer = OpenOrNote(found, kDataFile, ModeWrite);
   uint8_t byte = 'Z';
   uint16_t done = 9;
-  found.Equal("write through the read handle", WriteAt(reader, 0, &byte, 1, done), DosAccessDenied);
-  found.Equal("read through the write handle", ReadAt(writer, 0, &byte, 1, done), DosAccessDenied);
+  found.Equal("write through the read handle", SeekAndWrite(reader, 0, &byte, 1, done), DosAccessDenied);
+  found.Equal("read through the write handle", SeekAndRead(writer, 0, &byte, 1, done), DosAccessDenied);
   found.Equal("nothing read", done, 0);
   found.True("bytes unchanged", Untouched(reader, kDataSize));
   CloseOrNote(found, reader);
@@ -148,9 +148,9 @@ void WritesShowThroughEveryHandle(const Environment&, Findings& found) {
   uint16_t writer = OpenOrNote(found, kDataFile, ModeWrite);
   found.True("the reader's bytes", Untouched(reader, kDataSize));
   uint16_t done = 0;
-  found.Equal("write 5 at 100", WriteAt(writer, 100, kWritten, 5, done), 0);
+  found.Equal("write 5 at 100", SeekAndWrite(writer, 100, kWritten, 5, done), 0);
   uint8_t bytes[8] = {};
-  found.Equal("read 5 at 100", ReadAt(reader, 100, bytes, 5, done), 0);
+  found.Equal("read 5 at 100", SeekAndRead(reader, 100, bytes, 5, done), 0);
   found.True("the bytes written", done == 5 && bytes[0] == 'Q' && bytes[4] == '?');
   CloseOrNote(found, reader);
   CloseOrNote(found, writer);
@@ -172,20 +172,20 @@ void ReadAtAndPastTheEnd(const Environment&, Findings& found) {
   uint16_t handle = OpenOrNote(found, kDataFile, ModeRead);
   uint8_t bytes[16];
   uint16_t done = 99;
-  found.Equal("read 10 at 100", ReadAt(handle, 100, bytes, 10, done), 0);
+  found.Equal("read 10 at 100", SeekAndRead(handle, 100, bytes, 10, done), 0);
   found.True("bytes 100-109", done == 10 && HoldsPattern(bytes, 10, 100));
   found.Equal("pointer after it", PositionOf(handle), 110);
-  found.Equal("read 10 at 295", ReadAt(handle, 295, bytes, 10, done), 0);
+  found.Equal("read 10 at 295", SeekAndRead(handle, 295, bytes, 10, done), 0);
   found.Equal("bytes before the end", done, 5);
   found.True("bytes 295-299", HoldsPattern(bytes, 5, 295));
   found.Equal("pointer at the end", PositionOf(handle), kDataSize);
   found.Equal("read at the end", DosRead(handle, bytes, 10, done), 0);
   found.Equal("bytes at the end", done, 0);
-  found.Equal("read past the end", ReadAt(handle, 400, bytes, 10, done), 0);
+  found.Equal("read past the end", SeekAndRead(handle, 400, bytes, 10, done), 0);
   found.Equal("bytes past the end", done, 0);
   found.Equal("pointer past the end", PositionOf(handle), 400);
   done = 99;
-  found.Equal("read of 0", ReadAt(handle, 0, bytes, 0, done), 0);
+  found.Equal("read of 0", SeekAndRead(handle, 0, bytes, 0, done), 0);
   found.Equal("bytes of a read of 0", done, 0);
   CloseOrNote(found, handle);
   handle = OpenOrNote(found, kEmptyFile, ModeRead);
@@ -197,17 +197,17 @@ void ReadAtAndPastTheEnd(const Environment&, Findings& found) {
 void WriteAtAndPastTheEnd(const Environment&, Findings& found) {
   uint16_t handle = OpenOrNote(found, kDataFile, ModeReadWrite);
   uint16_t done = 0;
-  found.Equal("write 5 at 298", WriteAt(handle, 298, kWritten, 5, done), 0);
+  found.Equal("write 5 at 298", SeekAndWrite(handle, 298, kWritten, 5, done), 0);
   found.Equal("written at 298", done, 5);
   found.Equal("pointer after it", PositionOf(handle), 303);
   found.Equal("size after it", SizeOf(handle, 0), 303);
-  found.Equal("write 1 past the end", WriteAt(handle, 400, kWritten, 1, done), 0);
+  found.Equal("write 1 past the end", SeekAndWrite(handle, 400, kWritten, 1, done), 0);
   found.Equal("written past the end", done, 1);
   found.Equal("size after that", SizeOf(handle, 0), 401);
   uint8_t bytes[8];
-  found.Equal("read 7 at 296", ReadAt(handle, 296, bytes, 7, done), 0);
+  found.Equal("read 7 at 296", SeekAndRead(handle, 296, bytes, 7, done), 0);
   found.True("old bytes then new", done == 7 && HoldsPattern(bytes, 2, 296) && bytes[2] == 'Q' && bytes[6] == '?');
-  found.Equal("read at 400", ReadAt(handle, 400, bytes, 8, done), 0);
+  found.Equal("read at 400", SeekAndRead(handle, 400, bytes, 8, done), 0);
   found.True("the byte past the gap", done == 1 && bytes[0] == 'Q');
   CloseOrNote(found, handle);
 }
@@ -215,11 +215,11 @@ void WriteAtAndPastTheEnd(const Environment&, Findings& found) {
 void ZeroByteWrite(const Environment& machine, Findings& found) {
   uint16_t handle = OpenOrNote(found, kDataFile, ModeReadWrite);
   uint16_t done = 99;
-  found.Equal("write 0 at 100", WriteAt(handle, 100, kWritten, 0, done), 0);
+  found.Equal("write 0 at 100", SeekAndWrite(handle, 100, kWritten, 0, done), 0);
   found.Equal("written", done, 0);
   found.Equal("pointer", PositionOf(handle), 100);
   found.Equal("size: cut at the pointer", SizeOf(handle, 0), machine.zeroByteWriteDoesNothing ? kDataSize : 100);
-  found.Equal("write 0 at 500", WriteAt(handle, 500, kWritten, 0, done), 0);
+  found.Equal("write 0 at 500", SeekAndWrite(handle, 500, kWritten, 0, done), 0);
   found.Equal("size: extended to the pointer", SizeOf(handle, 0), machine.zeroByteWriteDoesNothing ? kDataSize : 500);
   CloseOrNote(found, handle);
 }
@@ -307,7 +307,7 @@ void NulGivesNothing(const Environment&, Findings& found) {
   found.Equal("read", DosRead(handle, bytes, sizeof bytes, done), 0);
   found.Equal("bytes read", done, 0);
   found.Equal("write", DosWrite(handle, kWritten, sizeof kWritten, done), 0);
-  found.Equal("read after a write", ReadAt(handle, 0, bytes, sizeof bytes, done), 0);
+  found.Equal("read after a write", SeekAndRead(handle, 0, bytes, sizeof bytes, done), 0);
   found.Equal("bytes read after it", done, 0);
   CloseOrNote(found, handle);
 }
@@ -365,16 +365,16 @@ void SizeSeenThroughAnotherHandle(const Environment&, Findings& found) {
   uint16_t reader = OpenOrNote(found, kDataFile, ModeReadWrite);
   uint16_t node = OpenOrNote(found, kDataFile, ModeReadWrite);
   uint16_t done = 0;
-  found.Equal("the node appends", WriteAt(node, kDataSize, kWritten, sizeof kWritten, done), 0);
+  found.Equal("the node appends", SeekAndWrite(node, kDataSize, kWritten, sizeof kWritten, done), 0);
   CloseOrNote(found, node);
   bool live = DosHandleSizesAreLive();
   int32_t seen = live ? kDataSize + int32_t(sizeof kWritten) : kDataSize;
   found.Equal("size through the first handle", SizeOf(reader, 0), seen);
   uint8_t bytes[8] = {};
-  found.Equal("read past the old end", ReadAt(reader, kDataSize, bytes, sizeof bytes, done), 0);
+  found.Equal("read past the old end", SeekAndRead(reader, kDataSize, bytes, sizeof bytes, done), 0);
   found.Equal("bytes past the old end", done, live ? int32_t(sizeof kWritten) : 0);
   // Its own write of the tail teaches a handle the longer size.
-  found.Equal("the tail written again", WriteAt(reader, kDataSize, kWritten, sizeof kWritten, done), 0);
+  found.Equal("the tail written again", SeekAndWrite(reader, kDataSize, kWritten, sizeof kWritten, done), 0);
   found.Equal("size after its own write", SizeOf(reader, 0), kDataSize + int32_t(sizeof kWritten));
   CloseOrNote(found, reader);
 }

@@ -76,7 +76,7 @@ void ZeroLengthLocks(const Environment&, Findings& found) {
   found.Equal("lock 0 bytes at 10", Lock(a, 10, 0), 0);
   uint8_t bytes[4];
   uint16_t done = 0;
-  found.Equal("read at 10 through another handle", ReadAt(b, 10, bytes, 4, done), 0);
+  found.Equal("read at 10 through another handle", SeekAndRead(b, 10, bytes, 4, done), 0);
   found.Equal("another handle locks 5-14", Lock(b, 5, 10), 0);
   found.Equal("unlock 0 bytes", Unlock(a, 10, 0), 0);
   found.Equal("unlock 0 bytes nobody locked", Unlock(a, 77, 0), 0);
@@ -95,18 +95,18 @@ void TransfersIntoAnotherHandlesLock(const Environment&, Findings& found) {
   found.Equal("lock 10-19", Lock(a, 10, 10), 0);
   uint8_t bytes[32];
   uint16_t done = 99;
-  found.Equal("read across it", ReadAt(b, 5, bytes, 8, done), DosAccessDenied);
+  found.Equal("read across it", SeekAndRead(b, 5, bytes, 8, done), DosAccessDenied);
   found.Equal("bytes read", done, 0);
   found.Equal("pointer kept", PositionOf(b), 5);
   const uint8_t byte = 'X';
-  found.Equal("write into its last byte", WriteAt(b, 19, &byte, 1, done), DosAccessDenied);
-  found.Equal("read before it", ReadAt(b, 5, bytes, 5, done), 0);
-  found.Equal("read after it", ReadAt(b, 20, bytes, 5, done), 0);
-  found.Equal("the holder reads it", ReadAt(a, 0, bytes, 30, done), 0);
+  found.Equal("write into its last byte", SeekAndWrite(b, 19, &byte, 1, done), DosAccessDenied);
+  found.Equal("read before it", SeekAndRead(b, 5, bytes, 5, done), 0);
+  found.Equal("read after it", SeekAndRead(b, 20, bytes, 5, done), 0);
+  found.Equal("the holder reads it", SeekAndRead(a, 0, bytes, 30, done), 0);
   found.True("its bytes", done == 30 && HoldsPattern(bytes, 30, 0));
-  found.Equal("the holder writes it", WriteAt(a, 15, &byte, 1, done), 0);
+  found.Equal("the holder writes it", SeekAndWrite(a, 15, &byte, 1, done), 0);
   found.Equal("unlock", Unlock(a, 10, 10), 0);
-  found.Equal("read once unlocked", ReadAt(b, 15, bytes, 1, done), 0);
+  found.Equal("read once unlocked", SeekAndRead(b, 15, bytes, 1, done), 0);
   found.Equal("the holder's byte", bytes[0], 'X');
   CloseOrNote(found, a);
   CloseOrNote(found, b);
@@ -120,12 +120,12 @@ void CloseDropsTheLocks(const Environment&, Findings& found) {
   CloseOrNote(found, a);
   uint8_t bytes[12];
   uint16_t done = 0;
-  found.Equal("read once the holder closed", ReadAt(b, 0, bytes, 12, done), 0);
+  found.Equal("read once the holder closed", SeekAndRead(b, 0, bytes, 12, done), 0);
   uint16_t c = OpenOrNote(found, kDataFile, ModeReadWrite);
   found.Equal("lock once the holder closed", Lock(c, 0, 12), 0);
-  found.Equal("write into the read-only handle's lock", WriteAt(c, 44, bytes, 1, done), DosAccessDenied);
+  found.Equal("write into the read-only handle's lock", SeekAndWrite(c, 44, bytes, 1, done), DosAccessDenied);
   CloseOrNote(found, b);
-  found.Equal("write once that closed", WriteAt(c, 44, bytes, 1, done), 0);
+  found.Equal("write once that closed", SeekAndWrite(c, 44, bytes, 1, done), 0);
   CloseOrNote(found, c);
   found.Equal("lock on a closed handle", Lock(c, 100, 1), DosInvalidHandle);
 }
@@ -135,18 +135,18 @@ void ForeignLockRefusesTransfersAndLocks(const Environment& machine, Findings& f
   found.True("the node locks 4-7", machine.lockElsewhere(kDataFile, 4, 4));
   uint8_t bytes[16];
   uint16_t done = 99;
-  found.Equal("read across it", ReadAt(handle, 0, bytes, 10, done), DosAccessDenied);
+  found.Equal("read across it", SeekAndRead(handle, 0, bytes, 10, done), DosAccessDenied);
   found.Equal("bytes read", done, 0);
   found.Equal("pointer kept", PositionOf(handle), 0);
   const uint8_t byte = 'X';
-  found.Equal("write into it", WriteAt(handle, 6, &byte, 1, done), DosAccessDenied);
-  found.Equal("read before it", ReadAt(handle, 0, bytes, 4, done), 0);
-  found.Equal("read after it", ReadAt(handle, 8, bytes, 8, done), 0);
+  found.Equal("write into it", SeekAndWrite(handle, 6, &byte, 1, done), DosAccessDenied);
+  found.Equal("read before it", SeekAndRead(handle, 0, bytes, 4, done), 0);
+  found.Equal("read after it", SeekAndRead(handle, 8, bytes, 8, done), 0);
   found.Equal("lock inside it", Lock(handle, 6, 1), DosLockViolation);
   found.Equal("lock around it", Lock(handle, 0, 16), DosLockViolation);
   found.Equal("lock after it", Lock(handle, 8, 4), 0);
   machine.unlockElsewhere(kDataFile, 4, 4);
-  found.Equal("read once the node let go", ReadAt(handle, 0, bytes, 10, done), 0);
+  found.Equal("read once the node let go", SeekAndRead(handle, 0, bytes, 10, done), 0);
   found.True("its bytes", done == 10 && HoldsPattern(bytes, 10, 0));
   found.Equal("lock once the node let go", Lock(handle, 4, 4), 0);
   CloseOrNote(found, handle);
@@ -173,7 +173,7 @@ void LocksWithoutFileSharing(const Environment&, Findings& found) {
   found.Equal("unlock", Unlock(handle, 0, 12), DosInvalidFunction);
   uint8_t bytes[12];
   uint16_t done = 0;
-  found.Equal("read", ReadAt(handle, 0, bytes, 12, done), 0);
+  found.Equal("read", SeekAndRead(handle, 0, bytes, 12, done), 0);
   CloseOrNote(found, handle);
 }
 

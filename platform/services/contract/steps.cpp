@@ -32,12 +32,12 @@ int32_t SizeOf(uint16_t handle, uint32_t position) {
   return size;
 }
 
-uint16_t ReadAt(uint16_t handle, uint32_t position, uint8_t* buffer, uint16_t count, uint16_t& done) {
+uint16_t SeekAndRead(uint16_t handle, uint32_t position, uint8_t* buffer, uint16_t count, uint16_t& done) {
   SeekTo(handle, position);
   return DosRead(handle, buffer, count, done);
 }
 
-uint16_t WriteAt(uint16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count, uint16_t& done) {
+uint16_t SeekAndWrite(uint16_t handle, uint32_t position, const uint8_t* bytes, uint16_t count, uint16_t& done) {
   SeekTo(handle, position);
   return DosWrite(handle, bytes, count, done);
 }
@@ -55,7 +55,7 @@ bool Untouched(uint16_t handle, int32_t size) {
   for (int32_t at = 0; at < size; at += int32_t(sizeof bytes)) {
     uint16_t count = uint16_t(size - at < int32_t(sizeof bytes) ? size - at : int32_t(sizeof bytes));
     uint16_t done = 0;
-    if (ReadAt(handle, uint32_t(at), bytes, count, done) != 0 || done != count) return false;
+    if (SeekAndRead(handle, uint32_t(at), bytes, count, done) != 0 || done != count) return false;
     if (!HoldsPattern(bytes, count, uint32_t(at))) return false;
   }
   return true;

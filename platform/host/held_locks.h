@@ -13,6 +13,6 @@
 // instant at most 1 ms earlier (see locks.cpp); otherwise 5, as DOS answers
 // a read or write into another holder's region. 5 also when the kernel
 // cannot be asked.
-uint16_t CheckTransferRange(OpenFile& file, const ByteRange& range);
+uint16_t CheckTransferRange(HostFile& file, const ByteRange& range);
 // Drops every lock the handle holds, here and in the kernel.
-void ReleaseLocks(OpenFile& file);
+void ReleaseLocks(HostFile& file);
