@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint8_t kVersionMismatchExitCode = 1;
 constexpr int16_t kLowestConfigVersion = 200;
 constexpr uint8_t kRararLimit = 60;
 constexpr uint16_t kConfigRecordSize = 6858;
@@ -86,7 +85,7 @@ void WriteNodeRecord(int32_t record) { WriteAt(nodesFile, nodeRecord, NodePositi
 [[noreturn]] void StopVersionMismatch() {
   ConsoleLine("Version mismatch -- Please run CONFIG program");
   CloseConfiguration();
-  Halt(kVersionMismatchExitCode);
+  Halt(ExitCode::VersionMismatch);
 }
 
 bool FindAndReadConfig() {

@@ -25,7 +25,6 @@ constexpr int16_t kRetryTicks = 9;
 constexpr uint16_t kLockAttempts = 46;
 // Failures of a read or write that are followed by another attempt: 121 attempts in all.
 constexpr uint16_t kTransferRetries = 120;
-constexpr uint8_t kSharedFileExitCode = 2;
 // The refresh copies the tail through a buffer of at most this many bytes
 // at a time: the DOS heap shares the program's one 64 KB segment.
 constexpr uint16_t kRefreshPiece = 4096;
@@ -35,7 +34,7 @@ bool IsContention(uint16_t code) { return code == DosAccessDenied || code == Dos
 [[noreturn]] void StopSharing(const char* line) {
   ConsoleLine("");
   ConsoleLine(line);
-  Halt(kSharedFileExitCode);
+  Halt(ExitCode::SharedFileFailure);
 }
 
 // DOS errors of 5Ch that no waiting can cure.
@@ -56,7 +55,7 @@ void ReportFileError(BinaryFile& file, FileOp op, uint16_t code) {
   TextAppend(line, " on file ");
   TextAppend(line, FileNameOf(file));
   ConsoleLine(line);
-  if (op == OpRead || op == OpWrite) Halt(kSharedFileExitCode);
+  if (op == OpRead || op == OpWrite) Halt(ExitCode::SharedFileFailure);
 }
 
 // Copies bytes [from, to) of the file as a fresh handle sees them back
@@ -140,7 +139,7 @@ uint16_t LockRegion(FileOp op, uint16_t handle, uint32_t offset, uint32_t length
   if (!multinode) return 0;
   if (dosVersion.major < 3 || (dosVersion.major == 3 && dosVersion.minor < 30)) {
     ConsoleLine("DOS 3.3 or higher is required for running multinode systems.");
-    Halt(kSharedFileExitCode);
+    Halt(ExitCode::SharedFileFailure);
   }
   uint16_t code = 0;
   for (uint16_t failures = 0; failures < kLockAttempts; ++failures) {

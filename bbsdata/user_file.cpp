@@ -83,9 +83,8 @@ void CloseUserFile() {
 }
 
 void RefuseUserFile(Text& line) {
-  constexpr uint8_t kRefusedExitCode = 2;
   TextAppend(line, " on file ");
   TextAppend(line, FileNameOf(userFile.fileRec));
   ConsoleLine(line);
-  Halt(kRefusedExitCode);
+  Halt(ExitCode::SharedFileFailure);
 }

@@ -4,9 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/services/errors.h"
 #include "platform/text.h"
-
-enum : uint16_t { ErrShortRead = 100, ErrShortWrite = 101, ErrNotOpen = 103 };
 
 enum FileState : uint8_t { FileClosed = 0, FileOpen = 1 };
 

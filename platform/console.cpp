@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint8_t kBreakExitCode = 255;
-
 void Draw(const uint8_t* bytes, uint16_t count) {
   bool whole = true;
   uint16_t code = ScreenWriteLine(bytes, count, whole);
@@ -15,7 +13,7 @@ void Draw(const uint8_t* bytes, uint16_t count) {
   if (ScreenTakeBreak()) {
     static const uint8_t kCaretC[2] = {'^', 'C'};
     ScreenWriteLine(kCaretC, 2, whole);
-    Halt(kBreakExitCode);
+    Halt(ExitCode::Break);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/program.h"
 
+#include "platform/services/errors.h"
 #include "platform/services/process.h"
 
 namespace {
@@ -29,9 +30,9 @@ void AddExitHook(ExitHook hook) {
   hooks[hookCount++] = hook;
 }
 
-void Halt(uint8_t code) {
+void Halt(ExitCode code) {
   RunExitHooks();
-  DosExit(code);
+  DosExit(uint8_t(code));
 }
 
 void RuntimeError(uint16_t code, ErrorSite site) {

@@ -6,8 +6,15 @@
 #include "platform/error_sites.h"
 #include "platform/text.h"
 
-// Run-time error numbers of the program's own, beside DOS's and the file layer's.
-enum : uint16_t { ErrOutOfMemory = 203 };
+// Every way the program ends but a run-time error, whose exit code is its
+// error number (services/errors.h). The README's table of exit codes shows
+// each one.
+enum class ExitCode : uint8_t {
+  Done = 0,               // the report written; also the usage lines and "Could not open CONFIG File"
+  VersionMismatch = 1,    // CONFIG.SL2 is not of the version this program reads
+  SharedFileFailure = 2,  // the shared-file layer gave up, or the user file is refused
+  Break = 255,            // Ctrl-Break
+};
 
 using ExitHook = void (*)();
 
@@ -18,7 +25,7 @@ void PlatformStartup();
 // is run-time error 203 at the place ExitHooks, at start-up where every
 // module registers its own.
 void AddExitHook(ExitHook hook);
-[[noreturn]] void Halt(uint8_t code);
+[[noreturn]] void Halt(ExitCode code);
 // Hooks run, then "Runtime error NNN at SSSS:OOOO." goes to standard output and
 // the program ends with exit code NNN.
 [[noreturn]] void RuntimeError(uint16_t code, ErrorSite site);

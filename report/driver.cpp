@@ -21,7 +21,7 @@ void ProgramMain() {
 
   if (!LoadConfiguration() || !OpenUserFile()) {
     ConsoleLine("Could not open CONFIG File");
-    Halt(0);
+    Halt(ExitCode::Done);
   }
   ResetRegionCounters();
   WalkUserTree(RootRecordNumber());
@@ -34,5 +34,5 @@ void ProgramMain() {
 
   CloseUserFile();
   CloseConfiguration();
-  Halt(0);
+  Halt(ExitCode::Done);
 }

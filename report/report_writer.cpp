@@ -176,7 +176,7 @@ void ShowUsage() {
   ConsoleClear();
   ConsoleLine("You must add a path and name for the output file.");
   ConsoleLine("Please try again.");
-  Halt(0);
+  Halt(ExitCode::Done);
 }
 
 void WriteReport(const Text& path) {

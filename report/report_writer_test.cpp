@@ -248,13 +248,12 @@ INSTANTIATE_TEST_SUITE_P(
     kit::CaseName());
 
 TEST_F(ReportWriterTest, EveryFailedCallEndsTheRunWithItsErrorNumber) {
-  constexpr uint16_t kGeneralFailure = 162;
   for (int n = 1; n < 500; ++n) {
     SCOPED_TRACE("failing call " + std::to_string(n));
     sim::Reset();
     PlatformStartup();
     Prepare();
-    machine().FailNthCall(n, kGeneralFailure);
+    machine().FailNthCall(n, DosGeneralFailure);
 
     sim::Outcome outcome = RunWriter();
 
@@ -264,9 +263,9 @@ TEST_F(ReportWriterTest, EveryFailedCallEndsTheRunWithItsErrorNumber) {
       return;
     }
     EXPECT_TRUE(outcome.ended);
-    EXPECT_EQ(outcome.exitCode, kGeneralFailure);
+    EXPECT_EQ(outcome.exitCode, DosGeneralFailure);
     EXPECT_TRUE(hookRan);
-    ExpectRuntimeError(kGeneralFailure);
+    ExpectRuntimeError(DosGeneralFailure);
     ExpectNoMoreThanABeginning();
   }
   FAIL() << "the run never got past its faults";

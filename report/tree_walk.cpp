@@ -1,6 +1,7 @@
 #include "report/tree_walk.h"
 
 #include "bbsdata/user_file.h"
+#include "platform/services/errors.h"
 #include "platform/services/memory.h"
 #include "platform/program.h"
 #include "report/location_token.h"

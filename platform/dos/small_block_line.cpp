@@ -4,6 +4,7 @@
 // and stack may lie beyond the block, and the image's end, under the stack
 // that the entry code then moves to the block's top, may be overwritten.
 #include "platform/program.h"
+#include "platform/services/errors.h"
 
 extern "C" constinit const RuntimeErrorLine smallBlockLine __attribute__((section(".text.entry.line"))) =
     RuntimeErrorText(ErrOutOfMemory, SiteSmallBlock);

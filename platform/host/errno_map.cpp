@@ -4,10 +4,6 @@
 
 #include "platform/services/errors.h"
 
-namespace {
-constexpr uint16_t kFileExists = 80;
-}  // namespace
-
 uint16_t DosErrorFromErrno(int error) {
   switch (error) {
     case ENOENT: return DosFileNotFound;
@@ -24,7 +20,7 @@ uint16_t DosErrorFromErrno(int error) {
     case EBADF: return DosInvalidHandle;
     case EAGAIN: return DosLockViolation;
     case ENOLCK: return DosSharingBufferOverflow;
-    case EEXIST: return kFileExists;
+    case EEXIST: return DosFileExists;
     case EROFS: return DosWriteProtected;
     default:  // EIO and anything DOS has no word for
       return DosGeneralFailure;

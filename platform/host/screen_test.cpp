@@ -77,7 +77,7 @@ TEST(Screen, CtrlCEndsTheRunAtTheNextLineUnlessIgnoredAtStart) {
     PlatformStartup();
     AddExitHook(CheckInterruptRestored);
     ConsoleStartup();
-    Halt(0);
+    Halt(ExitCode::Done);
   });
   EXPECT_EQ(restored.exitCode, 0);
 }

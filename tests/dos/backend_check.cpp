@@ -117,7 +117,7 @@ void Check() {
   PutNumber("again", ScreenTakeBreak());
   asm volatile("int $0x23" ::: "memory");
   PutNumber("after23", ScreenTakeBreak());
-  Halt(0);
+  Halt(ExitCode::Done);
 }
 
 void Critical() {
@@ -139,7 +139,7 @@ void Critical() {
     name.bytes[name.length] = 0;
     PutNumber(reinterpret_cast<const char*>(name.bytes), result);
   }
-  Halt(0);
+  Halt(ExitCode::Done);
 }
 
 // Gives the cursor a shape of no mode's own, for the program to replace.
@@ -149,7 +149,7 @@ void NormalCursorFromOddShape() {
   PlatformStartup();
   ConsoleStartup();
   ScreenNormalCursor();
-  Halt(0);
+  Halt(ExitCode::Done);
 }
 
 void Font8() {
@@ -168,7 +168,7 @@ void Pause() {
     ScreenDelay(1000);
     PutNumber(name, int32_t(BiosTickCounter() - start));
   }
-  Halt(0);
+  Halt(ExitCode::Done);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ void ProgramMain() {
   }
   if (c == nullptr) {
     PutLine(name, " unknown");
-    Halt(1);
+    DosExit(1);  // no exit hook is registered yet
   }
   // A real DOS: under DOSBox the suite never asks for what it gets wrong.
   const contract::Environment machine{
@@ -84,11 +84,11 @@ void ProgramMain() {
   };
   if ((c->needs & ~machine.abilities) != 0) {
     PutLine(name, " skipped");
-    Halt(0);
+    Halt(ExitCode::Done);
   }
   contract::Findings found{};
   c->run(machine, found);
   for (uint16_t i = 0; i < found.total && i < contract::Findings::kKept; ++i) PutMismatch(name, found.kept[i]);
   PutLine(name, found.total == 0 ? " ok" : " failed");
-  Halt(0);
+  Halt(ExitCode::Done);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/program.h"
+#include "platform/services/errors.h"
 #include "platform/sim/sim.h"
 #include "report/driver.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -41,7 +42,10 @@ const uint8_t kDosVersions[][2] = {{5, 0}, {3, 30}, {3, 20}, {2, 11}, {4, 1}, {6
 
 // Exit codes the README documents for what can go wrong here: the report,
 // a version mismatch, a shared-file failure or a refused user file, out of memory.
-bool Documented(int code) { return code == 0 || code == 1 || code == 2 || code == 203; }
+bool Documented(int code) {
+  return code == int(ExitCode::Done) || code == int(ExitCode::VersionMismatch) ||
+         code == int(ExitCode::SharedFileFailure) || code == ErrOutOfMemory;
+}
 
 [[noreturn]] void Fail(const std::string& what, const sim::Machine& machine) {
   std::fprintf(stderr, "%s\n", what.c_str());

@@ -1,6 +1,5 @@
 #include "tests/kit/report_sample.h"
 
-#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -31,9 +30,7 @@ void CountSampleLocations() {
 }
 
 std::vector<uint8_t> SampleReport() {
-  std::filesystem::path path =
-      std::filesystem::path(__FILE__).parent_path() / "../../report/testdata/location_report.txt";
-  std::string bytes = ReadFile(path.string());
+  std::string bytes = ReadSourceFile("report/testdata/location_report.txt");
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
