@@ -1,11 +1,22 @@
-# The flags of the 16-bit build that depend on the compiler and the linker in
-# use (g++ with GNU ld, or clang++ with ld.lld).
+# The 16-bit build's flags, for QUORVEX.COM (platform/dos/) and for the
+# freestanding check of the core (cmake/freestanding_check.cmake), which
+# compiles with exactly these: what builds there builds for DOS.
+
+# Real mode on a 386, no hosted library, nothing that needs a run-time
+# system (exceptions, RTTI, guarded statics, unwind tables), the smallest
+# code, arguments in registers, and each function and datum in a section of
+# its own so that the linker drops what nothing calls.
+set(QUORVEX_DOS_FLAGS
+  -m16 -march=i386 -Os -std=c++20 -ffreestanding -nostdlib -fno-pic
+  -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics
+  -fomit-frame-pointer -mregparm=3 -mgeneral-regs-only
+  -ffunction-sections -fdata-sections
+  -Wall -Wextra -Wpedantic)
 
 # GCC takes addresses below 4 KB, the BIOS data area's among them, for a null
 # page and warns on every access; real mode has no such page.
-set(QUORVEX_DOS_COMPILER_FLAGS)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND QUORVEX_DOS_COMPILER_FLAGS --param=min-pagesize=0)
+  list(APPEND QUORVEX_DOS_FLAGS --param=min-pagesize=0)
 endif()
 
 # GNU ld since 2.39 warns that the one segment of a .COM is writable and

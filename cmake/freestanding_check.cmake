@@ -1,6 +1,6 @@
-# Compiles every core source (and the service contract's cases) as 16-bit
-# freestanding code and refuses any standard header beyond the three the
-# core may use.
+# Compiles every core source (and the service contract's cases) with the
+# flags of the DOS build (DOS_FLAGS, from cmake/dos_toolchain.cmake), warnings
+# as errors, and refuses any standard header beyond the three the core may use.
 file(GLOB sources ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/services/*.h
                   ${SOURCE_DIR}/platform/services/contract/*.cpp ${SOURCE_DIR}/platform/services/contract/*.h
                   ${SOURCE_DIR}/report/*.cpp ${SOURCE_DIR}/report/*.h
@@ -18,9 +18,7 @@ foreach(source IN LISTS sources)
   endforeach()
   if(source MATCHES "\\.cpp$")
     execute_process(
-      COMMAND ${CXX} -std=c++20 -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti
-              -Wall -Wextra -Wpedantic -Werror ${EXTRA_FLAGS}
-              -I${SOURCE_DIR} -c ${source} -o /dev/null
+      COMMAND ${CXX} ${DOS_FLAGS} -Werror -I${SOURCE_DIR} -c ${source} -o /dev/null
       RESULT_VARIABLE rc ERROR_VARIABLE err)
     if(err MATCHES "stubs-32.h")
       message(FATAL_ERROR "the 16-bit C++ headers are missing: apt-get install -y g++-multilib")
