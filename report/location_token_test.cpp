@@ -28,7 +28,7 @@ std::string CountedAs(const std::string& location, const char* region) {
   CountUserLocation(MakeText(location));
   if (UnknownCount() == 1) return "UNKNOWN";
   if (UnlistedCount() == 1) return "UNLISTED";
-  return RegionCount(region) == 1 ? region : "another region";
+  return FindRegion(region) >= 0 && RegionCount(region) == 1 ? region : "another region";
 }
 
 struct Case {

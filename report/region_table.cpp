@@ -2,67 +2,51 @@
 
 namespace {
 
-// Every row matches its code, its code with a full stop, and its name, in
-// that order. Fixed arrays rather than pointers keep the table small in the
-// 16-bit build.
-struct RegionRow {
-  char code[3];
-  char name[18];
+// The counters: one for each region, in the table's order, then these two.
+constexpr int kUnknown = kRegionCount;
+constexpr int kUnlisted = kRegionCount + 1;
+
+int32_t counters[kRegionCount + 2];
+
+struct RowRegions {
+  uint8_t of[kMatchRows];
 };
 
-constexpr int kRegionRows = 62;
+constexpr RowRegions RegionsOfRows() {
+  RowRegions regions = {};
+  int region = -1;
+  for (int row = 0; row < kMatchRows; ++row) {
+    region += StartsRegion(row);
+    regions.of[row] = uint8_t(region);
+  }
+  return regions;
+}
 
-// clang-format off
-constexpr RegionRow kRegionTable[kRegionRows] = {
-    // United States and the District of Columbia
-    {"AK", "ALASKA"},         {"AL", "ALABAMA"},        {"AR", "ARKANSAS"},
-    {"AZ", "ARIZONA"},        {"CA", "CALIFORNIA"},     {"CO", "COLORADO"},
-    {"CT", "CONNECTICUT"},    {"DC", "WASHINGTON DC"},  {"DE", "DELAWARE"},
-    {"FL", "FLORIDA"},        {"GA", "GEORGIA"},        {"HI", "HAWAII"},
-    {"IA", "IOWA"},           {"ID", "IDAHO"},          {"IL", "ILLINOIS"},
-    {"IN", "INDIANA"},        {"KS", "KANSAS"},         {"KY", "KENTUCKY"},
-    {"LA", "LOUISIANA"},      {"ME", "MAINE"},          {"MD", "MARYLAND"},
-    {"MA", "MASSACHUSETTS"},  {"MI", "MICHIGAN"},       {"MN", "MINNESOTA"},
-    {"MO", "MISSOURI"},       {"MS", "MISSISSIPPI"},    {"MT", "MONTANA"},
-    {"NC", "NORTH CAROLINA"}, {"ND", "NORTH DAKOTA"},   {"NE", "NEBRASKA"},
-    {"NH", "NEW HAMPSHIRE"},  {"NJ", "NEW JERSEY"},     {"NM", "NEW MEXICO"},
-    {"NV", "NEVADA"},         {"NY", "NEW YORK"},       {"OK", "OKLAHOMA"},
-    {"OR", "OREGON"},         {"OH", "OHIO"},           {"PA", "PENNSYLVANIA"},
-    {"RI", "RHODE ISLAND"},   {"SC", "SOUTH CAROLINA"}, {"SD", "SOUTH DAKOTA"},
-    {"TN", "TENNESSEE"},      {"TX", "TEXAS"},          {"UT", "UTAH"},
-    {"VA", "VIRGINIA"},       {"VT", "VERMONT"},        {"WA", "WASHINGTON"},
-    {"WI", "WISCONSIN"},      {"WV", "WEST VIRGINIA"},  {"WY", "WYOMING"},
-    // Canada
-    {"AB", "ALBERTA"},        {"BC", "BRITISH COLUMBIA"}, {"MB", "MANITOBA"},
-    {"NB", "NEW BRUNSWICK"},  {"NF", "NEWFOUNDLAND"},   {"NS", "NOVA SCOTIA"},
-    {"ON", "ONTARIO"},        {"PE", "PRINCE EDWARD ISL"}, {"PQ", "QUEBEC"},
-    {"SK", "SASKATCHEWAN"},
-    // Mexico
-    {"MX", "MEXICO"},
-};
-// clang-format on
+// The counter of each row of the match table.
+constexpr RowRegions kRowRegions = RegionsOfRows();
 
-// The District of Columbia alone has a fourth match string.
-constexpr int kDcRow = 7;
-constexpr char kDcSecondName[] = "WASHINGTON D.C.";
+// A region's rows stand together: a code met again after another region
+// would be a second region of that code, which RegionCount could not reach.
+constexpr bool RowsOfARegionStandTogether() {
+  for (int row = 0; row < kMatchRows; ++row) {
+    if (FindRegion(kMatchTable[row].code) != kRowRegions.of[row]) return false;
+  }
+  return true;
+}
+static_assert(RowsOfARegionStandTogether(), "a region's second name goes right after its first row");
 
-constexpr int kUnknown = kRegionRows;
-constexpr int kUnlisted = kRegionRows + 1;
-
-int32_t counters[kRegionRows + 2];
-
-// No match string occurs in two rows, so the first match in the table's
-// order is the only one, and a token can be looked up instead of searched
-// for: a perfect hash, which the compiler builds from the table, takes it to
-// the one match string it can equal, and that string is compared in full.
-
-// Match strings are numbered row * 4 + kind.
-enum MatchKind : uint8_t { KindCode = 0, KindCodeWithStop = 1, KindName = 2, KindDcSecondName = 3 };
-constexpr int kMatchStrings = kRegionRows * 3 + 1;
+// Match strings are numbered row * 3 + kind; a row that adds a name to its
+// region has only the name.
+enum MatchKind : uint8_t { KindCode = 0, KindCodeWithStop = 1, KindName = 2 };
+constexpr int kKinds = 3;
+constexpr int kMatchStrings = kRegionCount * 2 + kMatchRows;
 constexpr uint8_t kNoString = 0xFF;
+static_assert(kMatchRows * kKinds <= kNoString,
+              "match string ids are bytes, 0xFF meaning none: for more rows, make the ids (PerfectHash::slot, "
+              "StringMix::id) uint16_t");
 
-constexpr uint8_t RowOf(uint8_t id) { return uint8_t(id / 4); }
-constexpr MatchKind KindOf(uint8_t id) { return MatchKind(id % 4); }
+constexpr uint8_t RowOf(uint8_t id) { return uint8_t(id / kKinds); }
+constexpr MatchKind KindOf(uint8_t id) { return MatchKind(id % kKinds); }
 
 // Exact match of the token against a string of at most `limit` bytes, which
 // ends at its first zero byte or at the limit.
@@ -80,15 +64,90 @@ bool MatchesCodeWithStop(const Text& token, const char* code) {
 }
 
 bool MatchesString(uint8_t id, const Text& token) {
-  const RegionRow& region = kRegionTable[RowOf(id)];
+  const MatchRow& row = kMatchTable[RowOf(id)];
   switch (KindOf(id)) {
-    case KindCode: return Matches(token, region.code, 2);
-    case KindCodeWithStop: return MatchesCodeWithStop(token, region.code);
-    case KindName: return Matches(token, region.name, sizeof region.name);
-    case KindDcSecondName: return Matches(token, kDcSecondName, sizeof kDcSecondName);
+    case KindCode: return Matches(token, row.code, 2);
+    case KindCodeWithStop: return MatchesCodeWithStop(token, row.code);
+    case KindName: return Matches(token, row.name, sizeof row.name);
   }
   return false;
 }
+
+// Every match string spelled out, in the table's order, for the checks below
+// and the hash's construction; none of it is kept in the program.
+struct MatchString {
+  uint8_t id;
+  uint8_t length;
+  uint8_t bytes[sizeof MatchRow::name];
+};
+
+struct MatchStrings {
+  MatchString of[kMatchStrings];
+  int count;
+};
+
+constexpr MatchString Spell(int row, uint8_t kind) {
+  MatchString string = {uint8_t(row * kKinds + kind), 0, {}};
+  const MatchRow& match = kMatchTable[row];
+  if (kind == KindName) {
+    while (string.length < sizeof match.name && match.name[string.length] != 0) {
+      string.bytes[string.length] = uint8_t(match.name[string.length]);
+      ++string.length;
+    }
+  } else {
+    string.bytes[0] = uint8_t(match.code[0]);
+    string.bytes[1] = uint8_t(match.code[1]);
+    string.bytes[2] = '.';
+    string.length = kind == KindCode ? 2 : 3;
+  }
+  return string;
+}
+
+constexpr MatchStrings SpellAll() {
+  MatchStrings strings = {};
+  for (int row = 0; row < kMatchRows; ++row) {
+    for (uint8_t kind = StartsRegion(row) ? KindCode : KindName; kind <= KindName; ++kind) {
+      if (strings.count < kMatchStrings) strings.of[strings.count] = Spell(row, kind);
+      ++strings.count;
+    }
+  }
+  return strings;
+}
+
+constexpr MatchStrings kStrings = SpellAll();
+static_assert(kStrings.count == kMatchStrings);
+
+// The codes are two capital letters, the names capitals, spaces and full
+// stops (the token arrives in capitals), and no match string is in two rows.
+constexpr bool IsCapital(uint8_t byte) { return byte >= 'A' && byte <= 'Z'; }
+
+constexpr bool SameBytes(const uint8_t* a, const uint8_t* b, uint8_t length) {
+  for (uint8_t i = 0; i < length; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+constexpr bool MatchStringsAreSound() {
+  for (int i = 0; i < kMatchStrings; ++i) {
+    const MatchString& string = kStrings.of[i];
+    if (KindOf(string.id) == KindCode && !(IsCapital(string.bytes[0]) && IsCapital(string.bytes[1]))) return false;
+    for (uint8_t k = 0; k < string.length; ++k) {
+      if (!IsCapital(string.bytes[k]) && string.bytes[k] != ' ' && string.bytes[k] != '.') return false;
+    }
+    for (int j = 0; j < i; ++j) {
+      const MatchString& other = kStrings.of[j];
+      if (other.length == string.length && SameBytes(other.bytes, string.bytes, string.length)) return false;
+    }
+  }
+  return true;
+}
+static_assert(MatchStringsAreSound(), "a code or name that is not in capitals, or a match string in two rows");
+
+// No match string occurs in two rows, so the first match in the table's
+// order is the only one, and a token can be looked up instead of searched
+// for: a perfect hash, which the compiler builds from the table, takes it to
+// the one match string it can equal, and that string is compared in full.
 
 // What the hash looks at: the length and the bytes at four places, which
 // tell every two match strings apart (ALABAMA and ALBERTA only by the middle one).
@@ -102,20 +161,17 @@ constexpr HashKey KeyOf(const uint8_t* bytes, uint8_t length) {
   return HashKey{length, {bytes[0], bytes[1], bytes[length / 2], bytes[length - 1]}};
 }
 
-constexpr uint8_t CopyName(const char* name, uint8_t limit, uint8_t* bytes) {
-  uint8_t length = 0;
-  for (; length < limit && name[length] != 0; ++length) bytes[length] = uint8_t(name[length]);
-  return length;
+constexpr bool KeysTellStringsApart() {
+  for (int i = 0; i < kMatchStrings; ++i) {
+    HashKey key = KeyOf(kStrings.of[i].bytes, kStrings.of[i].length);
+    for (int j = 0; j < i; ++j) {
+      HashKey other = KeyOf(kStrings.of[j].bytes, kStrings.of[j].length);
+      if (other.length == key.length && SameBytes(other.bytes, key.bytes, sizeof key.bytes)) return false;
+    }
+  }
+  return true;
 }
-
-constexpr HashKey KeyOfString(uint8_t id) {
-  const RegionRow& region = kRegionTable[RowOf(id)];
-  uint8_t bytes[sizeof region.name] = {uint8_t(region.code[0]), uint8_t(region.code[1]), '.'};
-  uint8_t length = KindOf(id) == KindCode ? 2 : 3;
-  if (KindOf(id) == KindName) length = CopyName(region.name, sizeof region.name, bytes);
-  if (KindOf(id) == KindDcSecondName) length = CopyName(kDcSecondName, sizeof kDcSecondName, bytes);
-  return KeyOf(bytes, length);
-}
+static_assert(KeysTellStringsApart(), "two match strings have one HashKey: make KeyOf look at another byte");
 
 // Hash and displace: the low bits of the mix choose a bucket, and the
 // bucket's displacement moves the high bits to slots no other string holds.
@@ -181,33 +237,34 @@ constexpr bool Place(PerfectHash& hash, const StringMix* strings) {
 }
 
 // Tries multipliers from a fixed sequence until one set places every string.
+constexpr int kAttempts = 64;
+
 constexpr PerfectHash BuildHash() {
   PerfectHash hash = {};
   StringMix strings[kMatchStrings] = {};
   hash.shortest = 0xFF;
   uint32_t seed = 1;
-  for (int attempt = 0; attempt < 64 && !hash.found; ++attempt) {
+  for (int attempt = 0; attempt < kAttempts && !hash.found; ++attempt) {
     for (uint16_t& multiplier : hash.multipliers) {
       seed = seed * 1103515245u + 12345u;
       multiplier = uint16_t(seed >> 16) | 1;
     }
-    int count = 0;
-    for (int row = 0; row < kRegionRows; ++row) {
-      for (uint8_t kind = KindCode; kind <= (row == kDcRow ? KindDcSecondName : KindName); ++kind) {
-        uint8_t id = uint8_t(row * 4 + kind);
-        HashKey key = KeyOfString(id);
-        strings[count++] = StringMix{id, Mix(hash.multipliers, key)};
-        if (key.length < hash.shortest) hash.shortest = key.length;
-        if (key.length > hash.longest) hash.longest = key.length;
-      }
+    for (int i = 0; i < kMatchStrings; ++i) {
+      const MatchString& string = kStrings.of[i];
+      HashKey key = KeyOf(string.bytes, string.length);
+      strings[i] = StringMix{string.id, Mix(hash.multipliers, key)};
+      if (key.length < hash.shortest) hash.shortest = key.length;
+      if (key.length > hash.longest) hash.longest = key.length;
     }
-    hash.found = count == kMatchStrings && Place(hash, strings);
+    hash.found = Place(hash, strings);
   }
   return hash;
 }
 
 constexpr PerfectHash kHash = BuildHash();
-static_assert(kHash.found, "no perfect hash of the match strings");
+static_assert(kHash.found,
+              "no perfect hash of the match strings: raise kAttempts or kBuckets; for more than 256 slots, make "
+              "the slots, SlotOf and the displacements uint16_t");
 static_assert(kHash.shortest >= 2, "the key reads two bytes of every token it hashes");
 
 }  // namespace
@@ -220,7 +277,7 @@ void ClassifyToken(const Text& token) {
   if (token.length >= kHash.shortest && token.length <= kHash.longest) {
     uint8_t id = kHash.slot[SlotOf(kHash, Mix(kHash.multipliers, KeyOf(token.bytes, token.length)))];
     if (id != kNoString && MatchesString(id, token)) {
-      ++counters[RowOf(id)];
+      ++counters[kRowRegions.of[RowOf(id)]];
       return;
     }
   }
@@ -228,12 +285,12 @@ void ClassifyToken(const Text& token) {
 }
 
 int32_t RegionCount(const char* code) {
-  for (int row = 0; row < kRegionRows; ++row) {
-    if (kRegionTable[row].code[0] == code[0] && kRegionTable[row].code[1] == code[1]) {
-      return counters[row];
+  for (int row = 0; row < kMatchRows; ++row) {
+    if (kMatchTable[row].code[0] == code[0] && kMatchTable[row].code[1] == code[1]) {
+      return counters[kRowRegions.of[row]];
     }
   }
-  return 0;
+  __builtin_trap();
 }
 
 int32_t UnknownCount() { return counters[kUnknown]; }

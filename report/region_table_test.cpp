@@ -68,8 +68,8 @@ std::string CountedAs(const std::string& token) {
   return "nowhere";
 }
 
-// The transcription is whole: 62 regions.
-static_assert(std::size(kTable) == 62);
+// The transcription is whole: a region added to the table is added here too.
+static_assert(std::size(kTable) == kRegionCount);
 
 class Region : public testing::TestWithParam<Row> {};
 
@@ -167,6 +167,13 @@ TEST(RegionTable, CountsAccumulateAndResetClearsThemAll) {
   ResetRegionCounters();
   EXPECT_EQ(Total(), 0);
   for (const Row& row : kTable) EXPECT_EQ(RegionCount(row.code), 0) << row.code;
+}
+
+// Asked for a region it does not hold, the table stops the program instead
+// of answering 0; the bulletin's cells are checked against it when they compile.
+TEST(RegionTable, ACodeItDoesNotHoldIsAFault) {
+  EXPECT_EQ(FindRegion("ZZ"), -1);
+  EXPECT_DEATH(RegionCount("ZZ"), "");
 }
 
 }  // namespace

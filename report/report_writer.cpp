@@ -24,28 +24,141 @@ enum : uint8_t {
   kBottomRight = 0xBC,
 };
 
-constexpr uint16_t kFrameInside = 50;
-constexpr uint8_t kCountWidth = 4;
 constexpr uint16_t kWorkingPause = 1000;
 
 const char kMakersNotice[] = "Free for any BBS to show, copy and pass along.";
 const char kCreditData[] = "User and node files read with the SL2 Access Kit,";
 const char kCreditSharing[] = "which shares them politely with every running node.";
 
-// The colour of each cell of a counter row, left to right.
-constexpr char kCellColours[5][4] = {"\\cy", "\\mg", "\\lb", "\\lg", "\\lm"};
+// Columns a text fills on a caller's screen: a colour code (a backslash and
+// two letters) takes none.
+constexpr uint16_t Columns(const char* text) {
+  uint16_t columns = 0;
+  for (; *text != 0; ++text) {
+    if (*text == '\\' && text[1] != 0 && text[2] != 0) {
+      text += 2;
+    } else {
+      ++columns;
+    }
+  }
+  return columns;
+}
 
-// Which regions each counter row shows; WV stands alone below the US rows.
-constexpr char kUsRows[10][5][3] = {
-    {"AK", "AL", "AR", "AZ", "CA"}, {"CO", "CT", "DC", "DE", "FL"}, {"GA", "HI", "IA", "ID", "IL"},
-    {"IN", "KS", "KY", "LA", "MA"}, {"MD", "ME", "MI", "MN", "MO"}, {"MS", "MT", "NC", "ND", "NE"},
-    {"NH", "NJ", "NM", "NV", "NY"}, {"OH", "OK", "OR", "PA", "RI"}, {"SC", "SD", "TN", "TX", "UT"},
+// A line of the frame: a margin of two spaces, a border, the inside, a border.
+constexpr uint16_t kFrameInside = kFrameWidth - 4;
+
+// The heading of the title line, with as much shade on either side.
+constexpr char kTitle[] = " \\whCALLERS LISTED BY LOCATION\\lg ";
+constexpr uint16_t kTitleShade = (kFrameInside - Columns("\\lg ") - Columns(kTitle) - Columns("\\ye ")) / 2;
+static_assert(Columns("\\lg ") + Columns(kTitle) + Columns("\\ye ") + 2 * kTitleShade == kFrameInside);
+
+// A counter row: cells of a colour, " XX= " and the count field, each but
+// the first after a separator; a full row ends in a space, a shorter one
+// with a separator after its last cell, then blank to the border.
+constexpr uint8_t kCountWidth = 4;
+constexpr int kCellsPerRow = 5;
+constexpr uint16_t kCellColumns = Columns(" XX= ") + kCountWidth;
+static_assert(kCellsPerRow * (kCellColumns + 1) == kFrameInside, "a full counter row fills the frame");
+
+// The colour of each cell of a counter row, left to right.
+constexpr char kCellColours[kCellsPerRow][4] = {"\\cy", "\\mg", "\\lb", "\\lg", "\\lm"};
+
+// Which regions each counter row shows, left to right; WV stands alone below the US rows.
+using CounterRow = char[kCellsPerRow][3];
+constexpr CounterRow kUsRows[] = {
+    {"AK", "AL", "AR", "AZ", "CA"},
+    {"CO", "CT", "DC", "DE", "FL"},
+    {"GA", "HI", "IA", "ID", "IL"},
+    {"IN", "KS", "KY", "LA", "MA"},
+    {"MD", "ME", "MI", "MN", "MO"},
+    {"MS", "MT", "NC", "ND", "NE"},
+    {"NH", "NJ", "NM", "NV", "NY"},
+    {"OH", "OK", "OR", "PA", "RI"},
+    {"SC", "SD", "TN", "TX", "UT"},
     {"VA", "VT", "WY", "WA", "WI"},
+    {"WV"},
 };
-constexpr char kCanadaRows[2][5][3] = {
+constexpr CounterRow kCanadaRows[] = {
     {"AB", "BC", "MB", "NB", "NF"},
     {"NS", "ON", "PE", "PQ", "SK"},
 };
+// A heading: its text, blank to the border but for its end.
+struct Heading {
+  const char* text;
+  const char* end;
+  uint16_t blank;
+};
+
+constexpr Heading MakeHeading(const char* text, const char* end) {
+  return Heading{text, end, uint16_t(kFrameInside - Columns(text) - Columns(end))};
+}
+
+constexpr Heading kUsHeading = MakeHeading("\\wh U.S.A.:\\ye", "");
+constexpr Heading kCanadaHeading = MakeHeading("\\wh CANADA:", "\\YE  ");
+
+// The last line of the frame: Mexico's cell, then UNKNOWN and UNLISTED.
+constexpr char kMexico[] = "MX";
+constexpr char kMexicoHeading[] = "\\whMEXICO:";
+constexpr uint16_t kCatchAllColumns =
+    Columns("\\whUNKNOWN= ") + kCountWidth + Columns("  UNLISTED= ") + kCountWidth + Columns(" \\ye");
+static_assert(Columns(kMexicoHeading) + kCellColumns + 1 + kCatchAllColumns <= kFrameInside,
+              "Mexico's cell fits before UNKNOWN");
+constexpr uint16_t kMexicoBlank = kFrameInside - Columns(kMexicoHeading) - kCellColumns - 1 - kCatchAllColumns;
+
+constexpr int kUsRowCount = int(sizeof kUsRows / sizeof kUsRows[0]);
+constexpr int kCanadaRowCount = int(sizeof kCanadaRows / sizeof kCanadaRows[0]);
+
+constexpr int CellsOf(const CounterRow& row) {
+  int cells = 0;
+  while (cells < kCellsPerRow && row[cells][0] != 0) ++cells;
+  return cells;
+}
+
+// How often the layout shows each region of the table, and whether a cell
+// names a code the table does not hold.
+struct Shown {
+  int times[kRegionCount];
+  bool unknownCode;
+};
+
+constexpr void Show(Shown& shown, const char* code) {
+  int region = FindRegion(code);
+  if (region < 0) {
+    shown.unknownCode = true;
+  } else {
+    ++shown.times[region];
+  }
+}
+
+template <int N>
+constexpr void ShowRows(Shown& shown, const CounterRow (&rows)[N]) {
+  for (const CounterRow& row : rows) {
+    for (int k = 0; k < CellsOf(row); ++k) Show(shown, row[k]);
+  }
+}
+
+constexpr Shown ShownRegions() {
+  Shown shown = {};
+  ShowRows(shown, kUsRows);
+  ShowRows(shown, kCanadaRows);
+  Show(shown, kMexico);
+  return shown;
+}
+
+constexpr bool EachOnce(const Shown& shown) {
+  for (int times : shown.times) {
+    if (times != 1) return false;
+  }
+  return true;
+}
+
+static_assert(!ShownRegions().unknownCode, "a cell of the layout names a code the region table does not hold");
+static_assert(EachOnce(ShownRegions()), "the layout shows every region of the table exactly once");
+// Top, title, rule, the US heading and rows, the Canadian heading and rows,
+// Mexico's line, bottom; then the maker's two lines and two empty ones.
+static_assert(3 + 1 + kUsRowCount + 1 + kCanadaRowCount + 1 + 1 == kFramedLines,
+              "the frame has another number of lines than kFramedLines in report_writer.h");
+static_assert(kFramedLines + 4 == kReportLines, "the bulletin has another number of lines than kReportLines");
 
 TextFile reportFile;
 
@@ -62,81 +175,72 @@ void Cell(const char* colour, const char* code) {
   PutCount(RegionCount(code));
 }
 
-void CounterRow(const char (&codes)[5][3]) {
+void CounterRowLine(const CounterRow& row) {
+  int cells = CellsOf(row);
   Put("  ");
   PutByte(kDoubleVertical);
-  for (int k = 0; k < 5; ++k) {
+  for (int k = 0; k < cells; ++k) {
     if (k != 0) {
       Put("\\ye");
       PutByte(kCellSeparator);
     }
-    Cell(kCellColours[k], codes[k]);
+    Cell(kCellColours[k], row[k]);
   }
-  Put("\\ye ");
+  if (cells == kCellsPerRow) {
+    Put("\\ye ");
+  } else {
+    Put("\\ye");
+    PutByte(kCellSeparator);
+    PutByte(' ', uint16_t(kFrameInside - cells * (kCellColumns + 1)));
+  }
   PutByte(kDoubleVertical);
   EndLine();
 }
 
-void BorderLine(uint8_t left, uint8_t fill, uint8_t right) {
-  Put("  ");
+void BorderLine(const char* margin, uint8_t left, uint8_t fill, uint8_t right) {
+  Put(margin);
   PutByte(left);
   PutByte(fill, kFrameInside);
   PutByte(right);
   EndLine();
 }
 
-void WriteLayout() {
-  Put("  \\ye");
-  PutByte(kTopLeft);
-  PutByte(kDoubleHorizontal, kFrameInside);
-  PutByte(kTopRight);
+void HeadingLine(const Heading& heading) {
+  Put("  ");
+  PutByte(kDoubleVertical);
+  Put(heading.text);
+  PutByte(' ', heading.blank);
+  Put(heading.end);
+  PutByte(kDoubleVertical);
   EndLine();
+}
+
+void WriteLayout() {
+  BorderLine("  \\ye", kTopLeft, kDoubleHorizontal, kTopRight);
 
   Put("  ");
   PutByte(kDoubleVertical);
   Put("\\lg ");
-  PutByte(kShade, 10);
-  Put(" \\whCALLERS LISTED BY LOCATION\\lg ");
-  PutByte(kShade, 10);
+  PutByte(kShade, kTitleShade);
+  Put(kTitle);
+  PutByte(kShade, kTitleShade);
   Put("\\ye ");
   PutByte(kDoubleVertical);
   EndLine();
 
-  BorderLine(kRuleLeft, kSingleHorizontal, kRuleRight);
+  BorderLine("  ", kRuleLeft, kSingleHorizontal, kRuleRight);
+
+  HeadingLine(kUsHeading);
+  for (const CounterRow& row : kUsRows) CounterRowLine(row);
+  HeadingLine(kCanadaHeading);
+  for (const CounterRow& row : kCanadaRows) CounterRowLine(row);
 
   Put("  ");
   PutByte(kDoubleVertical);
-  Put("\\wh U.S.A.:\\ye");
-  PutByte(' ', 42);
-  PutByte(kDoubleVertical);
-  EndLine();
-
-  for (const auto& row : kUsRows) CounterRow(row);
-
-  Put("  ");
-  PutByte(kDoubleVertical);
-  Cell("\\cy", "WV");
+  Put(kMexicoHeading);
+  Cell(kCellColours[0], kMexico);
+  PutByte(' ', kMexicoBlank);
   Put("\\ye");
-  PutByte(kCellSeparator);
-  PutByte(' ', 40);
-  PutByte(kDoubleVertical);
-  EndLine();
-
-  Put("  ");
-  PutByte(kDoubleVertical);
-  Put("\\wh CANADA:");
-  PutByte(' ', 40);
-  Put("\\YE  ");
-  PutByte(kDoubleVertical);
-  EndLine();
-
-  for (const auto& row : kCanadaRows) CounterRow(row);
-
-  Put("  ");
-  PutByte(kDoubleVertical);
-  Put("\\whMEXICO:");
-  Cell("\\cy", "MX");
-  Put("   \\ye");
   PutByte(kCellSeparator);
   Put("\\whUNKNOWN= ");
   PutCount(UnknownCount());
@@ -146,7 +250,7 @@ void WriteLayout() {
   PutByte(kDoubleVertical);
   EndLine();
 
-  BorderLine(kBottomLeft, kDoubleHorizontal, kBottomRight);
+  BorderLine("  ", kBottomLeft, kDoubleHorizontal, kBottomRight);
 
   Put("      \\br Created with ");
   Put(kProgramTitle);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -124,8 +125,8 @@ TEST_F(ReportWriterTest, ZeroCountsFillTheFrameExactly) {
   RunWriter(CountNothing);
 
   std::vector<std::string> lines = ReportLines();
-  ASSERT_EQ(lines.size(), 24u);
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(Width(lines[i]), 54u) << "line " << i + 1;
+  ASSERT_EQ(lines.size(), kReportLines);
+  for (int i = 0; i < kFramedLines; ++i) EXPECT_EQ(Width(lines[i]), kFrameWidth) << "line " << i + 1;
   EXPECT_EQ(lines[4].substr(0, 15), "  \xBA\\cy AK=    0");
   int zeroFields = 0;
   for (const std::string& line : lines) {
@@ -133,7 +134,7 @@ TEST_F(ReportWriterTest, ZeroCountsFillTheFrameExactly) {
       ++zeroFields;
     }
   }
-  EXPECT_EQ(zeroFields, 64);  // every region, UNKNOWN and UNLISTED
+  EXPECT_EQ(zeroFields, kRegionCount + 2);  // every region, UNKNOWN and UNLISTED
   EXPECT_EQ(lines[21].substr(lines[21].size() - 3), "\\no");
   EXPECT_EQ(lines[22], "");
   EXPECT_EQ(lines[23], "");
@@ -143,16 +144,34 @@ TEST_F(ReportWriterTest, AFiveDigitCountWidensOnlyItsLine) {
   RunWriter(CountAk12345Times);
 
   std::vector<std::string> lines = ReportLines();
-  ASSERT_EQ(lines.size(), 24u);
+  ASSERT_EQ(lines.size(), kReportLines);
   EXPECT_EQ(lines[4].substr(0, 17), "  \xBA\\cy AK= 12345\\");
   EXPECT_EQ(lines[4].size(), 85u);
-  EXPECT_EQ(Width(lines[4]), 55u);
+  EXPECT_EQ(Width(lines[4]), kFrameWidth + 1u);
   EXPECT_EQ(lines[4].back(), '\xBA');
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < kFramedLines; ++i) {
     if (i != 4) {
-      EXPECT_EQ(Width(lines[i]), 54u) << "line " << i + 1;
+      EXPECT_EQ(Width(lines[i]), kFrameWidth) << "line " << i + 1;
     }
   }
+}
+
+// The golden bulletin, made again by quorvex_sample_report after a change,
+// still shows the counts checked by hand, each once and under its own name.
+TEST(GoldenBulletin, ShowsTheSampleCounts) {
+  sim::Bytes golden = kit::SampleReport();
+  std::string text = std::regex_replace(std::string(golden.begin(), golden.end()), std::regex(R"(\\[A-Za-z]{2})"), "");
+  std::set<std::string> shown;
+  std::regex field("([A-Z]+)= *(-?[0-9]+)");
+  for (auto match = std::sregex_iterator(text.begin(), text.end(), field); match != std::sregex_iterator(); ++match) {
+    std::string name = (*match)[1];
+    EXPECT_TRUE(name == "UNKNOWN" || name == "UNLISTED" || (name.size() == 2 && FindRegion(name.c_str()) >= 0)) << name;
+    EXPECT_TRUE(shown.insert(name).second) << name << " shown twice";
+    auto counted = kit::SampleCounts().find(name);
+    EXPECT_EQ(std::stoi((*match)[2]), counted == kit::SampleCounts().end() ? 0 : counted->second) << name;
+  }
+  EXPECT_EQ(shown.size(), size_t(kRegionCount + 2));
+  for (const auto& [name, count] : kit::SampleCounts()) EXPECT_EQ(shown.count(name), 1u) << name;
 }
 
 TEST_F(ReportWriterTest, AnExistingFileIsEmptiedAndWrittenAnew) {

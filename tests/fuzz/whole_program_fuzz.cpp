@@ -2,8 +2,8 @@
 // USER.SL2 made of the input's bytes and a BBS set up by its control bytes
 // (fuzz_input.h). Whatever the input, the program must end with a documented
 // exit code, leave CONFIG.SL2 and USER.SL2 as they were, write a report only
-// when it ends with 0 (and then one of 24 lines), and give back every handle,
-// lock and block of memory.
+// when it ends with 0 (and then all the bulletin's lines), and give back every
+// handle, lock and block of memory.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +12,7 @@
 #include "platform/services/errors.h"
 #include "platform/sim/sim.h"
 #include "report/driver.h"
+#include "report/report_writer.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tools/bbsimage/bbs_image.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr char kBbsDir[] = "C:\\BBS\\";
 constexpr char kReportPath[] = "C:\\BBS\\REPORT.TXT";
-constexpr int kReportLines = 24;
 
 // DataPath as CONFIG.SL2 holds it, and where NODES.SL2 and USER.SL2 then are.
 struct DataPathForm {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "report/report_writer.h"
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
@@ -42,7 +43,7 @@ TEST(SampleTools, MadeBbsIsCountedAndItsBulletinShown) {
 
   kit::ProgramRun show = kit::RunProgram(SHOWBULLETIN_BINARY, {"--color=always", "BBS/REPORT.TXT"}, dir.path());
   ASSERT_EQ(show.exitCode, 0) << show.err;
-  EXPECT_EQ(Count(show.out, "\n"), 24u);
+  EXPECT_EQ(Count(show.out, "\n"), kReportLines);
   EXPECT_EQ(Count(show.out, "\r"), 0u);
   EXPECT_EQ(Count(show.out, "╔"), 1u);
   EXPECT_NE(show.out.find("CALLERS LISTED BY LOCATION"), std::string::npos);

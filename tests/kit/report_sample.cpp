@@ -1,31 +1,29 @@
 #include "tests/kit/report_sample.h"
 
-#include <string>
-#include <utility>
-
 #include "report/region_table.h"
 #include "tests/kit/temp_dir.h"
 
 namespace kit {
 
-namespace {
-
-// Tokens and how often each is counted; "ZZ" is UNKNOWN, "" UNLISTED.
-const std::pair<const char*, int> kSampleCounts[] = {
-    {"AK", 1},  {"AL", 12},  {"AZ", 305}, {"CA", 1024}, {"CO", 7},  {"DC", 2},   {"FL", 88}, {"IL", 41}, {"MA", 9},
-    {"ME", 10}, {"NY", 133}, {"TX", 250}, {"WY", 3},    {"WA", 64}, {"WI", 5},   {"WV", 6},  {"AB", 11}, {"BC", 27},
-    {"NF", 4},  {"PE", 8},   {"PQ", 19},  {"SK", 13},   {"MX", 15}, {"ZZ", 321}, {"", 45},
-};
-
-}  // namespace
+const std::map<std::string, int32_t>& SampleCounts() {
+  static const std::map<std::string, int32_t> kCounts = {
+      {"AK", 1},  {"AL", 12}, {"AZ", 305},      {"CA", 1024},     {"CO", 7},   {"DC", 2}, {"FL", 88},
+      {"IL", 41}, {"MA", 9},  {"ME", 10},       {"NY", 133},      {"TX", 250}, {"WY", 3}, {"WA", 64},
+      {"WI", 5},  {"WV", 6},  {"AB", 11},       {"BC", 27},       {"NF", 4},   {"PE", 8}, {"PQ", 19},
+      {"SK", 13}, {"MX", 15}, {"UNKNOWN", 321}, {"UNLISTED", 45},
+  };
+  return kCounts;
+}
 
 void CountSampleLocations() {
   ResetRegionCounters();
-  for (const auto& [token, times] : kSampleCounts) {
+  for (const auto& [name, count] : SampleCounts()) {
+    // "ZZ" is no region's code.
+    const char* token = name == "UNKNOWN" ? "ZZ" : name == "UNLISTED" ? "" : name.c_str();
     Text text;
     TextClear(text);
     TextAppend(text, token);
-    for (int i = 0; i < times; ++i) ClassifyToken(text);
+    for (int32_t i = 0; i < count; ++i) ClassifyToken(text);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "report/report_writer.h"
 #include "tests/kit/program_on_path.h"
 #include "tests/kit/report_sample.h"
 #include "tests/kit/run_program.h"
@@ -77,9 +78,10 @@ TEST(BulletinPage, ValidHtml5OfTheCallersScreen) {
   EXPECT_EQ(rows[1], Padded("  ║ " + Repeat("░", 10) + " CALLERS LISTED BY LOCATION " + Repeat("░", 10) + " ║"));
   EXPECT_EQ(rows[2], Padded("  ╟" + Repeat("─", 50) + "╢"));
   EXPECT_EQ(rows[4], Padded("  ║ AK=    1│ AL=   12│ AR=    0│ AZ=  305│ CA= 1024 ║"));
-  EXPECT_EQ(rows[19], Padded("  ╚" + Repeat("═", 50) + "╝"));
-  EXPECT_EQ(rows[20], Padded("       Created with QUORVEX v3.1 from Morvathelling"));
-  for (size_t row = 22; row < 25; ++row) EXPECT_EQ(rows[row], std::string(80, ' ')) << "row " << row;
+  EXPECT_EQ(rows[kFramedLines - 1], Padded("  ╚" + Repeat("═", 50) + "╝"));
+  EXPECT_EQ(rows[kFramedLines], Padded("       Created with QUORVEX v3.1 from Morvathelling"));
+  for (size_t row = kReportLines - 2; row < rows.size(); ++row)
+    EXPECT_EQ(rows[row], std::string(80, ' ')) << "row " << row;
 }
 
 TEST(BulletinPage, MarkupInTheBulletinIsShownAsText) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "report/report_writer.h"
 #include "tests/kit/report_sample.h"
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
@@ -25,7 +26,7 @@ TEST(BulletinPicture, EachCellIsItsGlyphInItsColour) {
   ASSERT_EQ(show.exitCode, 0) << show.err;
   kit::RgbImage image = kit::ReadPng(dir.path() + "/states.png");
   EXPECT_EQ(image.width, 640);
-  EXPECT_EQ(image.height, 24 * 16);
+  EXPECT_EQ(image.height, kReportLines * 16);
 
   bulletin::PsfFont font = bulletin::PsfFont::Load(QUORVEX_CONSOLE_FONT);
   ASSERT_EQ(font.width(), 8);

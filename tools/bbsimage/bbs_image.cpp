@@ -1,4 +1,10 @@
 // The byte layouts of CONFIG.SL2, NODES.SL2 and USER.SL2.
+//
+// A second copy on purpose: the offsets and sizes here are written out on
+// their own, not taken from bbsdata/, so that the tests, which read these
+// files through the program, check its layout against an independent one. A
+// slip in either copy then fails a test instead of agreeing with itself.
+// Keep them apart; change both when the layout changes.
 #include <algorithm>
 #include <stdexcept>
 

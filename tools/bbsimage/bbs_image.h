@@ -1,6 +1,7 @@
 // The bytes of the BBS's own files, CONFIG.SL2, NODES.SL2 and USER.SL2, made
 // from plain descriptions, and whole BBS directories written to disk. Every
-// test, tool and benchmark builds its files here instead of by hand.
+// test, tool and benchmark builds its files here instead of by hand. The
+// layout is transcribed apart from bbsdata/'s on purpose (bbs_image.cpp).
 #pragma once
 
 #include <cstdint>
