@@ -1,6 +1,8 @@
 // The regions a location can name (the US states and DC, the Canadian
 // provinces, Mexico), the match table that names them, and the counters of
-// the count: one for each region, UNKNOWN and UNLISTED.
+// the count: one for each region, UNKNOWN and UNLISTED. The table stands in
+// the header so that the bulletin's layout is checked against it when it
+// compiles; only this module reads it while the program runs.
 #pragma once
 
 #include <cstdint>
@@ -66,12 +68,11 @@ constexpr int FindRegion(const char* code) {
   return -1;
 }
 
-constexpr int CountRegions() {
+constexpr int kRegionCount = [] {
   int regions = 0;
   for (int row = 0; row < kMatchRows; ++row) regions += StartsRegion(row);
   return regions;
-}
-constexpr int kRegionCount = CountRegions();
+}();
 
 // Counts are 32 bits wide: a count of users never wraps to a negative number.
 void ResetRegionCounters();
