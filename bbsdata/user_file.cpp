@@ -4,6 +4,7 @@
 #include "bbsdata/shared_file.h"
 #include "platform/console.h"
 #include "platform/program.h"
+#include "platform/services/files.h"
 
 namespace {
 
@@ -67,6 +68,11 @@ int32_t RootRecordNumber() {
 void ReadUserRecord(UserRecord& record, int32_t number) { ReadSharedRecord(userFile, number, record.bytes); }
 
 bool UserRecordInRange(int32_t number) { return RecordInRange(userFile, number); }
+
+void ForeseeUserRecords(int32_t number) {
+  RecordLinks links{uint32_t(userFile.dataOffset), kUserRecordSize, kLeftLinkAt, kRightLinkAt};
+  PrefetchRecords(userFile.fileRec.handle, links, number);
+}
 
 int32_t UserRecordCount() {
   int32_t size = 0;

@@ -26,6 +26,9 @@ void ReadUserRecord(UserRecord& record, int32_t number);
 // Whether record number has a place in a file of 32-bit positions, past its
 // header (see RecordInRange); only a damaged file links to one that has not.
 bool UserRecordInRange(int32_t number);
+// A hint that a walk comes to record number soon and goes on from it by its
+// left link, else its right one; it reads nothing and changes nothing.
+void ForeseeUserRecords(int32_t number);
 // The whole records the file holds now, as this handle sees its size.
 int32_t UserRecordCount();
 void CloseUserFile();

@@ -163,6 +163,10 @@ void WalkUserTree(int32_t root) {
       Reach(record);
       int32_t left = LeftLink(walkRecord);
       if (left != 0) {
+        // Its right subtree comes once the left one is done: a hint lets the
+        // backend bring that in meanwhile.
+        int32_t right = RightLink(walkRecord);
+        if (right != 0) ForeseeUserRecords(right);
         Push(record);
         record = left;
       } else {

@@ -66,3 +66,6 @@ uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same) {
   same = code == 0;
   return code;
 }
+
+// DOS keeps no mapping of a file to bring in ahead of the reads.
+void PrefetchRecords(uint16_t, const RecordLinks&, int32_t) {}

@@ -114,6 +114,11 @@ uint16_t ReadDirect(int fd, uint64_t position, uint8_t* to, uint64_t count, uint
   return 0;
 }
 
+// Within the mapping and the size last seen, which the mapping covers.
+bool Within(const FileView& view, uint64_t position, uint16_t count) {
+  return view.base != nullptr && position <= view.knownSize && count <= view.knownSize - position;
+}
+
 }  // namespace
 
 FileView NewView(const struct stat& info, bool readable) {
@@ -126,6 +131,18 @@ void CloseView(FileView& view) {
   if (view.base != nullptr) munmap(const_cast<uint8_t*>(view.base), view.mapped);
   view.base = nullptr;
   view.mapped = 0;
+}
+
+bool Foresee(const FileView& view, uint64_t position, uint16_t count) {
+  if (count == 0 || !Within(view, position, count)) return false;
+  constexpr uint64_t kLine = 64;
+  for (uint64_t line = position & ~(kLine - 1); line < position + count; line += kLine)
+    __builtin_prefetch(view.base + line);
+  return true;
+}
+
+bool Glance(const FileView& view, uint64_t position, uint8_t* to, uint16_t count) {
+  return Within(view, position, count) && CopyOut(view, position, to, count);
 }
 
 uint64_t DosSize(const struct stat& info) { return std::min(uint64_t(info.st_size), kDosSizeLimit); }

@@ -25,14 +25,14 @@ void CloseView(FileView& view);
 // Reads up to count bytes at position into to; done is less than count where
 // the file ends first. Result: 0 or a DOS error number.
 uint16_t ReadThroughView(FileView& view, int fd, uint64_t position, uint8_t* to, uint16_t count, uint16_t& done);
-// Starts bringing the bytes at position into the processor's cache, as a
-// seek does: the read that follows a seek nearly always wants them, and
-// on a large file they are seldom there. Does nothing without a mapping.
-inline void Foresee(const FileView& view, uint64_t position) {
-  if (view.base == nullptr || position >= view.mapped) return;
-  // A record of 256 bytes: four cache lines.
-  for (int line = 0; line < 4; ++line) __builtin_prefetch(view.base + position + 64 * line);
-}
+// For hints only (see look_ahead.h), never for a read: both stay within the
+// size last seen and the mapping, and neither looks at the size again.
+// Starts bringing count bytes at position into the processor's caches;
+// false where they are not all within.
+bool Foresee(const FileView& view, uint64_t position, uint16_t count);
+// Copies count bytes at position as the mapping holds them now, under the
+// SIGBUS guard; false where they are not all there to copy.
+bool Glance(const FileView& view, uint64_t position, uint8_t* to, uint16_t count);
 // The size for DOS: the file's own, or 4 GB less a byte (the largest that
 // 32-bit DOS positions express) for a longer one; nothing beyond is read.
 uint64_t DosSize(const struct stat& info);

@@ -117,6 +117,7 @@ uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) 
     code = ReadThroughView(file->view, file->fd, file->position, static_cast<uint8_t*>(buffer), count, done);
   if (code != 0) return code;
   file->position += done;
+  LookAheadStep(file->lookAhead, file->view);
   return 0;
 }
 
@@ -164,7 +165,6 @@ uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& posit
   }
   file->position = base + uint32_t(offset);
   position = int32_t(file->position);
-  Foresee(file->view, file->position);
   return 0;
 }
 
@@ -178,4 +178,9 @@ uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same) {
   if (first == nullptr || second == nullptr) return DosInvalidHandle;
   same = first->SameFile(*second);
   return 0;
+}
+
+void PrefetchRecords(uint16_t handle, const RecordLinks& links, int32_t record) {
+  HostFile* file = FindOpenFile(handle);
+  if (file != nullptr) LookAheadStart(file->lookAhead, file->view, links, record, file->position);
 }

@@ -11,6 +11,7 @@
 #include "platform/host/dos_devices.h"
 #include "platform/host/file_view.h"
 #include "platform/host/fresh_answers.h"
+#include "platform/host/look_ahead.h"
 
 // Bytes [start, end) of a file; DOS regions can reach past 4 GB.
 struct ByteRange {
@@ -29,6 +30,7 @@ struct HostFile {
   uint32_t position;  // the DOS file pointer
   std::vector<ByteRange> locks;
   FileView view;           // how reads reach the file's bytes
+  LookAhead lookAhead;     // the records that hints say come next
   FreshAnswer lockAnswer;  // how long the last look at other holders' locks stands
   bool lockedElsewhere;    // what that look found: a lock on the file held through another description
   DosDevice dosDevice;     // NUL or CON: transfers go to the device, not to the file's bytes

@@ -91,3 +91,23 @@ bool DosHandleSizesAreLive();
 // made beside it), so the Linux build compares device and inode, and the
 // simulated machine its files. 6 when either handle is not open.
 uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same);
+
+// Not a DOS function but a hint, never an answer. How records of one size,
+// numbered from 1, lead to each other: a record holds the 32-bit number of
+// the record read after it at byte nextAt, or where that is 0, at elseAt; 0
+// there too ends the chain.
+struct RecordLinks {
+  uint32_t firstAt;  // where record 1 starts
+  uint16_t size;     // of every record
+  uint8_t nextAt;
+  uint8_t elseAt;
+};
+
+// Tells the backend that the program will soon read record number record of
+// the file and, after it, the chain its links lead along. The Linux build
+// starts bringing those records into the processor's caches, a few records
+// ahead of the reads that follow; DOS and the simulated machine do nothing.
+// Reads nothing for the program, moves no pointer, answers nothing and never
+// fails: a handle that is not open, a record below 1 or past the end, links
+// outside the record, are all taken and come to nothing.
+void PrefetchRecords(uint16_t handle, const RecordLinks& links, int32_t record);

@@ -246,3 +246,6 @@ uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same) {
   End(event);
   return uint16_t(event.result);
 }
+
+// The simulated disk is memory already; nothing is recorded, as nothing is asked of DOS.
+void PrefetchRecords(uint16_t, const RecordLinks&, int32_t) {}

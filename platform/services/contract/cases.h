@@ -62,6 +62,7 @@ bool Untouched(uint16_t handle, int32_t size);
   X(OtherDevices, 0)                                                 \
   X(HandlesOnOneNameReachOneFile, 0)                                 \
   X(SizeSeenThroughAnotherHandle, TrueDos)                           \
+  X(PrefetchIsOnlyAHint, 0)                                          \
   /* services/locks.h */ X(LocksExcludeOverlaps, FileSharing)        \
   X(UnlockNamesExactlyALockedRegion, FileSharing)                    \
   X(TwentyLocksAtATime, FileSharing)                                 \

@@ -379,4 +379,31 @@ void SizeSeenThroughAnotherHandle(const Environment&, Findings& found) {
   CloseOrNote(found, reader);
 }
 
+// A hint shows in nothing the program sees, whatever it names: not in the
+// pointer, the size, or any byte read after it.
+void PrefetchIsOnlyAHint(const Environment&, Findings& found) {
+  uint16_t handle = OpenOrNote(found, kDataFile, ModeReadWrite);
+  // Records of 10 bytes from byte 0: record 1 leads to record 3, and that one
+  // (its link the pattern's bytes) far past the end.
+  const uint8_t kLink[] = {3, 0, 0, 0};
+  uint16_t done = 0;
+  found.Equal("write the link", SeekAndWrite(handle, 2, kLink, sizeof kLink, done), 0);
+  const RecordLinks kShapes[] = {{0, 10, 2, 6}, {0, 0, 0, 0}, {290, 300, 255, 250}, {0xFFFFFFFF, 0xFFFF, 0, 4}};
+  const int32_t kRecords[] = {1, 3, 0, -7, 31, 0x7FFFFFFF};
+  for (const RecordLinks& links : kShapes) {
+    for (int32_t record : kRecords) PrefetchRecords(handle, links, record);
+  }
+  found.Equal("pointer", PositionOf(handle), 6);
+  found.Equal("size", SizeOf(handle, 0), kDataSize);
+  uint8_t bytes[10];
+  found.Equal("read record 1", SeekAndRead(handle, 0, bytes, 10, done), 0);
+  found.True("its bytes", done == 10 && bytes[2] == 3 && bytes[5] == 0 && HoldsPattern(bytes + 6, 4, 6));
+  for (uint32_t at = 10; at < kDataSize; at += 10) {
+    found.Equal("read a record", SeekAndRead(handle, at, bytes, 10, done), 0);
+    found.True("its bytes", done == 10 && HoldsPattern(bytes, 10, at));
+  }
+  CloseOrNote(found, handle);
+  PrefetchRecords(handle, kShapes[0], 1);  // no longer open
+}
+
 }  // namespace contract

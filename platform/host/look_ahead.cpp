@@ -1,0 +1,75 @@
+#include "platform/host/look_ahead.h"
+
+namespace {
+
+// A chain moves on only once its record has had the time of this many reads
+// to arrive: a look at it any sooner would wait for memory, as the walk does.
+constexpr uint32_t kReadsToArrive = 2;
+// Chains that move on at each read, at most: the walk reads one record a
+// read, and a chain must go as fast to stay ahead of it.
+constexpr uint8_t kStepsPerRead = 2;
+// A record this close to the reads is in the caches or on its way already.
+constexpr uint64_t kNear = 64 * 1024;
+
+bool SameLinks(const RecordLinks& a, const RecordLinks& b) {
+  return a.firstAt == b.firstAt && a.size == b.size && a.nextAt == b.nextAt && a.elseAt == b.elseAt;
+}
+
+// Where record starts; false where it is no record the links can name.
+bool RecordAt(const RecordLinks& links, int32_t record, uint64_t& position) {
+  if (record < 1) return false;
+  position = links.firstAt + uint64_t(record - 1) * links.size;
+  return true;
+}
+
+uint32_t Le32(const uint8_t* bytes) {
+  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+// The record that the record at position leads to; 0 where it cannot be
+// seen or leads nowhere.
+int32_t Next(const RecordLinks& links, const FileView& view, uint64_t position) {
+  uint8_t first = links.nextAt < links.elseAt ? links.nextAt : links.elseAt;
+  uint16_t span = uint16_t((links.nextAt < links.elseAt ? links.elseAt : links.nextAt) + 4 - first);
+  uint8_t bytes[256 + 4];
+  if (first + span > links.size || !Glance(view, position + first, bytes, span)) return 0;
+  int32_t next = int32_t(Le32(bytes + (links.nextAt - first)));
+  return next != 0 ? next : int32_t(Le32(bytes + (links.elseAt - first)));
+}
+
+// A record beyond what the mapping holds of the file starts no chain.
+void Add(LookAhead& ahead, const FileView& view, uint64_t position) {
+  if (!Foresee(view, position, ahead.links.size)) return;
+  if (ahead.count == LookAhead::kChains) {
+    ahead.oldest = (ahead.oldest + 1) & (LookAhead::kChains - 1);
+    --ahead.count;
+  }
+  ahead.chains[(ahead.oldest + ahead.count) & (LookAhead::kChains - 1)] = {position, ahead.reads};
+  ++ahead.count;
+}
+
+}  // namespace
+
+void LookAheadStart(LookAhead& ahead, const FileView& view, const RecordLinks& links, int32_t record,
+                    uint64_t readingAt) {
+  uint64_t position = 0;
+  if (!RecordAt(links, record, position)) return;
+  if (position < readingAt + kNear && readingAt < position + kNear) return;
+  if (!SameLinks(links, ahead.links)) {
+    ahead = LookAhead{};
+    ahead.links = links;
+  }
+  Add(ahead, view, position);
+}
+
+void LookAheadMoveOn(LookAhead& ahead, const FileView& view) {
+  ++ahead.reads;
+  for (uint8_t step = 0; step < kStepsPerRead && ahead.count != 0; ++step) {
+    LookAhead::Chain chain = ahead.chains[ahead.oldest];
+    if (ahead.reads - chain.askedAt < kReadsToArrive) return;
+    ahead.oldest = (ahead.oldest + 1) & (LookAhead::kChains - 1);
+    --ahead.count;
+    uint64_t next = 0;
+    if (RecordAt(ahead.links, Next(ahead.links, view, chain.position), next)) Add(ahead, view, next);
+  }
+}

@@ -1,0 +1,39 @@
+// The records that hints say the program will read soon, brought into the
+// processor's caches a few reads ahead of it. A walk over a large file in no
+// order of the file waits on memory at every record, since each record's
+// place comes from the record before; chains followed side by side keep
+// several records on their way at once.
+//
+// Only a hint: it reads from the mapping only within the size last seen and
+// under the SIGBUS guard, never looks at the size or at locks, and what it
+// finds decides nothing but which bytes to bring in next. Reads see the file
+// as they always do.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/services/files.h"
+#include "platform/host/file_view.h"
+
+struct LookAhead {
+  static constexpr uint8_t kChains = 8;  // a power of two
+  struct Chain {
+    uint64_t position;  // of the record it brings in
+    uint32_t askedAt;   // the read after which it was asked for
+  };
+  RecordLinks links;
+  Chain chains[kChains];  // a ring, the oldest first
+  uint8_t oldest;
+  uint8_t count;
+  uint32_t reads;  // counted while any chain runs
+};
+
+// Starts a chain at record, in place of the oldest when all are running; a
+// record near readingAt, where the reads are, needs none.
+void LookAheadStart(LookAhead& ahead, const FileView& view, const RecordLinks& links, int32_t record,
+                    uint64_t readingAt);
+void LookAheadMoveOn(LookAhead& ahead, const FileView& view);
+// At every read: chains that have had time to bring their record in move on by one record.
+inline void LookAheadStep(LookAhead& ahead, const FileView& view) {
+  if (ahead.count != 0) LookAheadMoveOn(ahead, view);
+}
