@@ -37,11 +37,10 @@ int32_t LeftLink(const UserRecord& record) { return int32_t(ReadLe32(record.byte
 
 int32_t RightLink(const UserRecord& record) { return int32_t(ReadLe32(record.bytes + kRightLinkAt)); }
 
-void UserLocation(const UserRecord& record, Text& location) {
+TextView UserLocation(const UserRecord& record) {
   constexpr uint8_t kRoom = kUserRecordSize - kLocationAt - 1;
   uint8_t length = record.bytes[kLocationAt];
-  TextClear(location);
-  TextAppendBytes(location, record.bytes + kLocationAt + 1, length < kRoom ? length : kRoom);
+  return TextView{record.bytes + kLocationAt + 1, length < kRoom ? length : kRoom};
 }
 
 void UserFileStartup() {

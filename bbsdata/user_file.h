@@ -13,8 +13,8 @@ struct UserRecord {
 
 int32_t LeftLink(const UserRecord& record);
 int32_t RightLink(const UserRecord& record);
-// The Location field, only the characters inside the record.
-void UserLocation(const UserRecord& record, Text& location);
+// The Location field where it lies in the record, only the characters inside the record.
+TextView UserLocation(const UserRecord& record);
 
 // Start-up step: the user file closed, and closed again on every end of the program.
 void UserFileStartup();

@@ -11,6 +11,12 @@ struct Text {
   uint8_t bytes[255];
 };
 
+// Bytes read where they lie, in a record or a text, instead of being copied.
+struct TextView {
+  const uint8_t* bytes;
+  uint8_t length;
+};
+
 // The bytes before the zero that ends a C string.
 size_t TextLength(const char* zeroTerminated);
 

@@ -2,69 +2,94 @@
 
 #include "report/region_table.h"
 
+// The cut trims the text at the first space or comma of what is left, step
+// after step, and every step keeps a tail: the token is a tail of the
+// location, known by where it begins. One cursor runs forward through the
+// location and finds each step's space or comma in turn. A step that looks
+// for a comma may meet none before the end; the spaces it passes are then
+// those the last step would look at, so the last step's cut is followed on
+// the way and nothing is read twice.
+
 namespace {
 
-Text locationToken;  // overwritten for every user
+TextView locationToken;  // overwritten for every user
 
-// The text being cut is always a tail of the location, from byte start on.
-// Positions within that tail count from 1, with 0 for "not found".
-struct Tail {
-  const Text& whole;
-  uint8_t start;
+// The last step: at most two more words go, each up to and with its space,
+// and none once the text begins with a space. Fed every space from the
+// text's first byte on.
+struct LastWords {
+  const uint8_t* start;  // where the text begins now
+  int left;              // words that may still go
 
-  uint8_t FirstPosition(uint8_t byte) const {
-    for (uint8_t i = start; i < whole.length; ++i) {
-      if (whole.bytes[i] == byte) return uint8_t(i - start + 1);
+  explicit LastWords(const uint8_t* from) : start(from), left(2) {}
+
+  void Space(const uint8_t* at) {
+    if (left != 0 && at != start) {
+      start = at + 1;
+      --left;
+    } else {
+      left = 0;
     }
-    return 0;
-  }
-
-  // Keeps the bytes from position onward; 0 counts as 1, past the end leaves nothing.
-  // Wide enough for one past a comma in the 255th byte.
-  void From(uint16_t position) {
-    if (position <= 1) return;
-    uint16_t next = uint16_t(start + position - 1);
-    start = next < whole.length ? uint8_t(next) : whole.length;
   }
 };
 
-void UpcaseToken() {
-  for (uint8_t i = 0; i < locationToken.length; ++i) {
-    uint8_t& byte = locationToken.bytes[i];
-    if (byte >= 'a' && byte <= 'z') byte = uint8_t(byte - 0x20);
+// Passes the bytes from at up to the first comma, or to end when there is
+// none, handing every space to words; returns where it stopped.
+const uint8_t* ToComma(const uint8_t* at, const uint8_t* end, LastWords& words) {
+  for (; at != end && *at != ','; ++at) {
+    if (*at == ' ') words.Space(at);
   }
+  return at;
 }
 
-void ExtractLocationToken(const Text& location) {
-  Tail t{location, 0};
-  t.From(t.FirstPosition(' '));
+// Where the token of the location begins.
+const uint8_t* TokenStart(TextView location) {
+  const uint8_t* at = location.bytes;
+  const uint8_t* end = at + location.length;
 
-  if (t.FirstPosition(' ') == 1) {
-    uint8_t comma = t.FirstPosition(',');
-    if (comma != 0) t.From(uint16_t(comma + 1));
-    if (t.FirstPosition(' ') == 1) t.From(2);
+  // The first space. A location without one loses only what lies up to its
+  // first comma, and nothing when that is its first byte.
+  while (at != end && *at != ' ' && *at != ',') ++at;
+  if (at != end && *at == ',') {
+    const uint8_t* comma = at;
+    while (at != end && *at != ' ') ++at;
+    if (at == end) return comma == location.bytes ? location.bytes : comma + 1;
+  }
+  if (at == end) return location.bytes;
+
+  // From that space: the text goes up to a comma after it, and one space
+  // after that comma. Without a comma only the space goes, and no comma is
+  // left for the next step either.
+  LastWords words(at + 1);
+  at = ToComma(at + 1, end, words);
+  if (at == end) return words.start;
+  ++at;
+  if (at != end && *at == ' ') ++at;
+
+  // The first comma of what is left, unless the text begins with it.
+  if (at != end && *at != ',') {
+    words = LastWords(at);
+    at = ToComma(at, end, words);
+    if (at == end) return words.start;
+    ++at;
   }
 
-  uint8_t comma = t.FirstPosition(',');
-  if (comma >= 2) t.From(uint16_t(comma + 1));
-
-  // At most two more words go, and none when the text begins with a space.
-  for (int word = 0; word < 2; ++word) {
-    uint8_t space = t.FirstPosition(' ');
-    if (space < 2) break;
-    t.From(uint16_t(space + 1));
+  words = LastWords(at);
+  for (; at != end && words.left != 0; ++at) {
+    if (*at == ' ') words.Space(at);
   }
-
-  TextClear(locationToken);
-  TextAppendBytes(locationToken, location.bytes + t.start, uint8_t(location.length - t.start));
-  UpcaseToken();
+  return words.start;
 }
 
 }  // namespace
 
-void CountUserLocation(const Text& location) {
-  ExtractLocationToken(location);
-  ClassifyToken(locationToken);
+void CountUserLocation(TextView location) {
+  const uint8_t* start = TokenStart(location);
+  locationToken = TextView{start, uint8_t(location.bytes + location.length - start)};
+  ClassifyUpcased(locationToken);
 }
 
-const Text& LastLocationToken() { return locationToken; }
+void LastLocationToken(Text& token) {
+  token.length = locationToken.length;
+  for (uint8_t i = 0; i < token.length; ++i) token.bytes[i] = Upcased(locationToken.bytes[i]);
+}

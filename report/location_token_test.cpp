@@ -2,30 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "report/region_table.h"
 #include "tests/kit/case_name.h"
+#include "tests/kit/temp_dir.h"
 
 namespace {
 
-Text MakeText(const std::string& s) {
-  Text text;
-  TextClear(text);
-  TextAppendBytes(text, reinterpret_cast<const uint8_t*>(s.data()), s.size());
-  return text;
+TextView ViewOf(const std::string& s) {
+  return TextView{reinterpret_cast<const uint8_t*>(s.data()), uint8_t(s.size())};
 }
 
 std::string TokenOf(const std::string& location) {
-  CountUserLocation(MakeText(location));
-  const Text& token = LastLocationToken();
+  CountUserLocation(ViewOf(location));
+  Text token;
+  LastLocationToken(token);
   return std::string(reinterpret_cast<const char*>(token.bytes), token.length);
 }
 
 // The one counter that counting this location moved: a region code, "UNKNOWN" or "UNLISTED".
 std::string CountedAs(const std::string& location, const char* region) {
   ResetRegionCounters();
-  CountUserLocation(MakeText(location));
+  CountUserLocation(ViewOf(location));
   if (UnknownCount() == 1) return "UNKNOWN";
   if (UnlistedCount() == 1) return "UNLISTED";
   return FindRegion(region) >= 0 && RegionCount(region) == 1 ? region : "another region";
@@ -129,6 +131,179 @@ TEST(LocationToken, UpcasesOnlyAsciiLetters) {
                     "AZ09"),
             "AZ{`@[\x82\x81"
             "AZ09");
+}
+
+// The cut as its steps read, each step a search of what the step before
+// left, the token then copied out and upper-cased, and counted by the exact
+// classifier: the independent check of the program's one-pass cut, which
+// reads each byte once and counts the token where it lies. A deliberate
+// second copy; keep it apart from the program's.
+namespace steps {
+
+// Positions count from 1 within the tail from start, 0 for "not found".
+struct Tail {
+  const std::string& whole;
+  size_t start = 0;
+
+  size_t FirstPosition(char byte) const {
+    size_t found = whole.find(byte, start);
+    return found == std::string::npos ? 0 : found - start + 1;
+  }
+  // The tail from position on: 0 counts as 1, past the end leaves nothing.
+  void From(size_t position) {
+    if (position > 1) start = std::min(start + position - 1, whole.size());
+  }
+};
+
+std::string Token(const std::string& location) {
+  Tail t{location};
+  t.From(t.FirstPosition(' '));
+  if (t.FirstPosition(' ') == 1) {
+    if (size_t comma = t.FirstPosition(','); comma != 0) t.From(comma + 1);
+    if (t.FirstPosition(' ') == 1) t.From(2);
+  }
+  if (size_t comma = t.FirstPosition(','); comma >= 2) t.From(comma + 1);
+  if (size_t space = t.FirstPosition(' '); space >= 2) {
+    t.From(space + 1);
+    if (size_t again = t.FirstPosition(' '); again >= 2) t.From(again + 1);
+  }
+  std::string token = location.substr(t.start);
+  for (char& c : token) {
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  }
+  return token;
+}
+
+}  // namespace steps
+
+// The counter that one count on fresh counters moved, as a number: the
+// regions in the table's order, then UNKNOWN and UNLISTED.
+int CounterMoved(const std::vector<const char*>& codes) {
+  if (UnknownCount() == 1) return int(codes.size());
+  if (UnlistedCount() == 1) return int(codes.size()) + 1;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (RegionCount(codes[i]) == 1) return int(i);
+  }
+  return -1;
+}
+
+std::vector<std::string> MatchStringsAndNeighbours() {
+  std::vector<std::string> strings = {"D.C.", "PEI", "USA", "QC", "PRINCE EDWARD ISLAND", "ILL.", "IL..", "NEW  YORK"};
+  for (int row = 0; row < kMatchRows; ++row) {
+    std::string code(kMatchTable[row].code, 2);
+    if (StartsRegion(row)) strings.insert(strings.end(), {code, code + "."});
+    strings.push_back(kMatchTable[row].name);
+  }
+  return strings;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return s;
+}
+
+// Every string of the alphabet's bytes up to the length.
+void AllStrings(const std::string& alphabet, size_t longest, std::vector<std::string>& out) {
+  std::vector<std::string> last = {""};
+  out.push_back("");
+  for (size_t length = 1; length <= longest; ++length) {
+    std::vector<std::string> next;
+    for (const std::string& s : last) {
+      for (char c : alphabet) next.push_back(s + c);
+    }
+    out.insert(out.end(), next.begin(), next.end());
+    last = std::move(next);
+  }
+}
+
+// The sample's locations; every match string in lower and upper case after
+// and before the neighbours a location gives it; every string of spaces,
+// commas and one other byte up to 9 bytes; random bytes of every length the
+// field can hold, and the sample's locations with random bytes changed,
+// dropped or added (letters at the edges of a to z, NUL, accented letters,
+// and bytes that become capitals when only a bit is cleared among them).
+std::vector<std::string> GeneratedLocations() {
+  std::vector<std::string> locations;
+  std::istringstream sample(kit::ReadSourceFile("tools/sample/locations.txt"));
+  for (std::string line; std::getline(sample, line);) locations.push_back(line);
+  const std::vector<std::string> fromSample = locations;
+
+  const std::string nul(1, '\0');
+  const std::vector<std::string> before = {"",       " ",      "  ",      ",",    ", ",     " ,",       "City,",
+                                           "City, ", "City ,", "City , ", "A B ", "A B C ", "A B C D ", "A  B ",
+                                           "A,B,",   "A, B, ", "A,B, C ", ",,",   " , ",    nul + " "};
+  const std::vector<std::string> after = {"", " ", ",", ", ", ".", " 02134", ", USA", nul, "\x82", " ,"};
+  for (const std::string& match : MatchStringsAndNeighbours()) {
+    for (const std::string& b : before) {
+      for (const std::string& a : after) locations.insert(locations.end(), {b + match + a, Lower(b + match + a)});
+    }
+  }
+  AllStrings(" ,x", 9, locations);
+  AllStrings(" ,.iL", 5, locations);
+
+  std::mt19937 random(17);
+  const std::string bytes = " ,.aAzZ`{@[" + nul + "\x82\xC1\xE1\xFA";
+  auto anyByte = [&] { return random() % 4 == 0 ? char(random() % 256) : bytes[random() % bytes.size()]; };
+  for (int i = 0; i < 20000; ++i) {
+    std::string s(random() % 4 == 0 ? random() % 256 : random() % 24, ' ');
+    for (char& c : s) c = anyByte();
+    locations.push_back(s);
+  }
+  for (int i = 0; i < 20000; ++i) {
+    std::string s = fromSample[random() % fromSample.size()];
+    for (int edits = 1 + int(random() % 3); edits > 0; --edits) {
+      size_t at = random() % (s.size() + 1);
+      if (random() % 2 == 0 || at == s.size()) {
+        s.insert(at, 1, anyByte());
+      } else if (random() % 2 == 0) {
+        s[at] = anyByte();
+      } else {
+        s.erase(at, 1);
+      }
+    }
+    locations.push_back(s.substr(0, 255));
+  }
+  return locations;
+}
+
+std::string Shown(const std::string& bytes) {
+  std::string shown;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F) {
+      shown += char(c);
+    } else {
+      shown += "\\x" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15];
+    }
+  }
+  return "'" + shown + "'";
+}
+
+TEST(LocationToken, CutsAndCountsAsTheStepsDo) {
+  std::vector<const char*> codes;
+  for (int row = 0; row < kMatchRows; ++row) {
+    if (StartsRegion(row)) codes.push_back(kMatchTable[row].code);
+  }
+  int mismatches = 0;
+  for (const std::string& location : GeneratedLocations()) {
+    std::string expected = steps::Token(location);
+    ResetRegionCounters();
+    Text token;
+    TextClear(token);
+    TextAppendBytes(token, reinterpret_cast<const uint8_t*>(expected.data()), expected.size());
+    ClassifyToken(token);
+    int expectedCounter = CounterMoved(codes);
+
+    ResetRegionCounters();
+    std::string cut = TokenOf(location);
+    int counter = CounterMoved(codes);
+    if (cut != expected || counter != expectedCounter) {
+      ADD_FAILURE() << Shown(location) << " gives " << Shown(cut) << ", counter " << counter << "; the steps give "
+                    << Shown(expected) << ", counter " << expectedCounter;
+      if (++mismatches == 10) break;
+    }
+  }
 }
 
 }  // namespace

@@ -48,27 +48,38 @@ static_assert(kMatchRows * kKinds <= kNoString,
 constexpr uint8_t RowOf(uint8_t id) { return uint8_t(id / kKinds); }
 constexpr MatchKind KindOf(uint8_t id) { return MatchKind(id % kKinds); }
 
+// How a token's bytes are read: as they are, or Upcased.
+struct AsTheyAre {
+  static constexpr uint8_t Byte(uint8_t byte) { return byte; }
+};
+struct InCapitals {
+  static constexpr uint8_t Byte(uint8_t byte) { return Upcased(byte); }
+};
+
 // Exact match of the token against a string of at most `limit` bytes, which
 // ends at its first zero byte or at the limit.
-bool Matches(const Text& token, const char* candidate, uint8_t limit) {
+template <typename Read>
+bool Matches(TextView token, const char* candidate, uint8_t limit) {
   uint8_t i = 0;
   for (; i < limit && candidate[i] != 0; ++i) {
-    if (i == token.length || token.bytes[i] != uint8_t(candidate[i])) return false;
+    if (i == token.length || Read::Byte(token.bytes[i]) != uint8_t(candidate[i])) return false;
   }
   return i == token.length;
 }
 
-bool MatchesCodeWithStop(const Text& token, const char* code) {
-  return token.length == 3 && token.bytes[0] == uint8_t(code[0]) && token.bytes[1] == uint8_t(code[1]) &&
-         token.bytes[2] == '.';
+template <typename Read>
+bool MatchesCodeWithStop(TextView token, const char* code) {
+  return token.length == 3 && Read::Byte(token.bytes[0]) == uint8_t(code[0]) &&
+         Read::Byte(token.bytes[1]) == uint8_t(code[1]) && token.bytes[2] == '.';
 }
 
-bool MatchesString(uint8_t id, const Text& token) {
+template <typename Read>
+bool MatchesString(uint8_t id, TextView token) {
   const MatchRow& row = kMatchTable[RowOf(id)];
   switch (KindOf(id)) {
-    case KindCode: return Matches(token, row.code, 2);
-    case KindCodeWithStop: return MatchesCodeWithStop(token, row.code);
-    case KindName: return Matches(token, row.name, sizeof row.name);
+    case KindCode: return Matches<Read>(token, row.code, 2);
+    case KindCodeWithStop: return MatchesCodeWithStop<Read>(token, row.code);
+    case KindName: return Matches<Read>(token, row.name, sizeof row.name);
   }
   return false;
 }
@@ -157,8 +168,11 @@ struct HashKey {
 };
 
 // For a length of at least 2.
+template <typename Read = AsTheyAre>
 constexpr HashKey KeyOf(const uint8_t* bytes, uint8_t length) {
-  return HashKey{length, {bytes[0], bytes[1], bytes[length / 2], bytes[length - 1]}};
+  return HashKey{
+      length,
+      {Read::Byte(bytes[0]), Read::Byte(bytes[1]), Read::Byte(bytes[length / 2]), Read::Byte(bytes[length - 1])}};
 }
 
 constexpr bool KeysTellStringsApart() {
@@ -187,10 +201,11 @@ struct PerfectHash {
   bool found;
 };
 
+// Written out rather than looped, so that the multipliers are constants in the code.
 constexpr uint16_t Mix(const uint16_t* multipliers, const HashKey& key) {
-  uint32_t mix = uint32_t(key.length) * multipliers[0];
-  for (int i = 0; i < 4; ++i) mix += uint32_t(key.bytes[i]) * multipliers[i + 1];
-  return uint16_t(mix);
+  return uint16_t(uint32_t(key.length) * multipliers[0] + uint32_t(key.bytes[0]) * multipliers[1] +
+                  uint32_t(key.bytes[1]) * multipliers[2] + uint32_t(key.bytes[2]) * multipliers[3] +
+                  uint32_t(key.bytes[3]) * multipliers[4]);
 }
 
 constexpr uint8_t SlotOf(const PerfectHash& hash, uint16_t mix) {
@@ -267,22 +282,27 @@ static_assert(kHash.found,
               "the slots, SlotOf and the displacements uint16_t");
 static_assert(kHash.shortest >= 2, "the key reads two bytes of every token it hashes");
 
-}  // namespace
-
-void ResetRegionCounters() {
-  for (int32_t& counter : counters) counter = 0;
-}
-
-void ClassifyToken(const Text& token) {
+template <typename Read>
+void Classify(TextView token) {
   if (token.length >= kHash.shortest && token.length <= kHash.longest) {
-    uint8_t id = kHash.slot[SlotOf(kHash, Mix(kHash.multipliers, KeyOf(token.bytes, token.length)))];
-    if (id != kNoString && MatchesString(id, token)) {
+    uint8_t id = kHash.slot[SlotOf(kHash, Mix(kHash.multipliers, KeyOf<Read>(token.bytes, token.length)))];
+    if (id != kNoString && MatchesString<Read>(id, token)) {
       ++counters[kRowRegions.of[RowOf(id)]];
       return;
     }
   }
   ++counters[token.length == 0 ? kUnlisted : kUnknown];
 }
+
+}  // namespace
+
+void ResetRegionCounters() {
+  for (int32_t& counter : counters) counter = 0;
+}
+
+void ClassifyToken(const Text& token) { Classify<AsTheyAre>(TextView{token.bytes, token.length}); }
+
+void ClassifyUpcased(TextView token) { Classify<InCapitals>(token); }
 
 int32_t RegionCount(const char* code) {
   for (int row = 0; row < kMatchRows; ++row) {

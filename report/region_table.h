@@ -74,11 +74,18 @@ constexpr int kRegionCount = [] {
   return regions;
 }();
 
+// The location token counts in capitals: a to z as A to Z, every other byte
+// as it is, accented letters of code page 437 included.
+constexpr uint8_t Upcased(uint8_t byte) { return byte >= 'a' && byte <= 'z' ? uint8_t(byte - 0x20) : byte; }
+
 // Counts are 32 bits wide: a count of users never wraps to a negative number.
 void ResetRegionCounters();
 // Adds one to exactly one counter: the region of the first match string that
 // equals the token, else UNLISTED for an empty token, else UNKNOWN.
 void ClassifyToken(const Text& token);
+// The same for the token these bytes make once Upcased, read where they lie:
+// the location token as the cut found it, never copied.
+void ClassifyUpcased(TextView token);
 // The counter of the region whose code starts the text at code. A code the
 // table does not hold is a fault: the program stops at once.
 int32_t RegionCount(const char* code);

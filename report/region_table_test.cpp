@@ -41,11 +41,17 @@ const Row kTable[] = {
 };
 // clang-format on
 
-void Classify(const std::string& token) {
+Text TextOf(const std::string& token) {
   Text text;
   TextClear(text);
   TextAppendBytes(text, reinterpret_cast<const uint8_t*>(token.data()), token.size());
-  ClassifyToken(text);
+  return text;
+}
+
+void Classify(const std::string& token) { ClassifyToken(TextOf(token)); }
+
+void ClassifyInCapitals(const std::string& token) {
+  ClassifyUpcased(TextView{reinterpret_cast<const uint8_t*>(token.data()), uint8_t(token.size())});
 }
 
 int32_t Total() {
@@ -56,9 +62,9 @@ int32_t Total() {
 
 // Classifies one token on fresh counters and names the counter it went to;
 // "several" if it went anywhere but exactly one.
-std::string CountedAs(const std::string& token) {
+std::string CountedAs(const std::string& token, void (*classify)(const std::string&) = Classify) {
   ResetRegionCounters();
-  Classify(token);
+  classify(token);
   if (Total() != 1) return "several";
   if (UnknownCount() == 1) return "UNKNOWN";
   if (UnlistedCount() == 1) return "UNLISTED";
@@ -90,12 +96,8 @@ std::map<std::string, std::string> RegionOfEveryMatchString() {
   return regionOf;
 }
 
-// Each match string with one byte changed, dropped or added, and in lower
-// case, lands where exact matching puts it: on the region whose match string
-// it then is, if any, else UNKNOWN.
-TEST_P(Region, StringsNextToItsMatchStringsAreMatchedExactly) {
-  static const std::map<std::string, std::string> regionOf = RegionOfEveryMatchString();
-  const Row& row = GetParam();
+// Each of the row's match strings with one byte changed, dropped or added, and in lower case.
+std::vector<std::string> NextToMatchStrings(const Row& row) {
   std::vector<std::string> matches = {row.code, std::string(row.code) + "."};
   matches.insert(matches.end(), row.names.begin(), row.names.end());
   std::vector<std::string> nearby;
@@ -104,16 +106,38 @@ TEST_P(Region, StringsNextToItsMatchStringsAreMatchedExactly) {
     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
     nearby.push_back(lower);
     for (size_t at = 0; at <= match.size(); ++at) {
-      for (char byte : {'A', 'E', 'Z', '.', ' ', '\0', '\x81'}) {
+      for (char byte : {'A', 'E', 'Z', '.', ' ', '\0', '\x81', 'a', 'e', 'z', '`', '{', '\xC1', '\xE1'}) {
         nearby.push_back(std::string(match).insert(at, 1, byte));
         if (at < match.size()) nearby.push_back(std::string(match).replace(at, 1, 1, byte));
       }
       if (at < match.size()) nearby.push_back(std::string(match).erase(at, 1));
     }
   }
-  for (const std::string& token : nearby) {
+  return nearby;
+}
+
+// Strings next to the match strings land where exact matching puts them: on
+// the region whose match string they then are, if any, else UNKNOWN.
+TEST_P(Region, StringsNextToItsMatchStringsAreMatchedExactly) {
+  static const std::map<std::string, std::string> regionOf = RegionOfEveryMatchString();
+  for (const std::string& token : NextToMatchStrings(GetParam())) {
     auto found = regionOf.find(token);
     EXPECT_EQ(CountedAs(token), found == regionOf.end() ? "UNKNOWN" : found->second) << "'" << token << "'";
+  }
+}
+
+// Counted in capitals, as the cut hands its token over, they land where
+// their capitals do: only a to z become A to Z.
+TEST_P(Region, StringsNextToItsMatchStringsAreMatchedInCapitals) {
+  static const std::map<std::string, std::string> regionOf = RegionOfEveryMatchString();
+  for (const std::string& token : NextToMatchStrings(GetParam())) {
+    std::string capitals = token;
+    for (char& c : capitals) {
+      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    }
+    auto found = regionOf.find(capitals);
+    EXPECT_EQ(CountedAs(token, ClassifyInCapitals), found == regionOf.end() ? "UNKNOWN" : found->second)
+        << "'" << token << "'";
   }
 }
 
@@ -152,6 +176,28 @@ class Match : public testing::TestWithParam<Token> {};
 TEST_P(Match, ClassifiesOnlyExactMatches) { EXPECT_EQ(CountedAs(GetParam().token), GetParam().countedAs); }
 
 INSTANTIATE_TEST_SUITE_P(Tokens, Match, testing::ValuesIn(kTokens), kit::CaseName());
+
+// The cut's token, counted in capitals.
+const Token kTokensInCapitals[] = {
+    {.name = "Empty", .token = "", .countedAs = "UNLISTED"},
+    {.name = "Space", .token = " ", .countedAs = "UNKNOWN"},
+    {.name = "LowerCaseCode", .token = "il", .countedAs = "IL"},
+    {.name = "MixedCaseCodeWithAFullStop", .token = "iL.", .countedAs = "IL"},
+    {.name = "LowerCaseName", .token = "washington d.c.", .countedAs = "DC"},
+    {.name = "AccentedLetterStays",
+     .token = "qu\x82"
+              "bec",
+     .countedAs = "UNKNOWN"},
+    {.name = "LowerCaseNameWithASpaceAfterIt", .token = "ohio ", .countedAs = "UNKNOWN"},
+};
+
+class MatchInCapitals : public testing::TestWithParam<Token> {};
+
+TEST_P(MatchInCapitals, ClassifiesTheTokensCapitals) {
+  EXPECT_EQ(CountedAs(GetParam().token, ClassifyInCapitals), GetParam().countedAs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, MatchInCapitals, testing::ValuesIn(kTokensInCapitals), kit::CaseName());
 
 TEST(RegionTable, CountsAccumulateAndResetClearsThemAll) {
   ResetRegionCounters();

@@ -119,11 +119,7 @@ void Reach(int32_t record) {
   MarkVisited(record);
 }
 
-void CountRecord() {
-  Text location;
-  UserLocation(walkRecord, location);
-  CountUserLocation(location);
-}
+void CountRecord() { CountUserLocation(UserLocation(walkRecord)); }
 
 // Run at the walk's end and, as an exit hook, when a read error or a damaged
 // file ends the program in the middle of it.
