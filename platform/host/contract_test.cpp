@@ -83,8 +83,10 @@ class OnHost : public testing::TestWithParam<contract::Case> {
   void TearDown() override {
     nodes.clear();
     unsetenv(contract::kVariable);
-    EXPECT_TRUE(OpenFiles().empty()) << "handles left open";
-    while (!OpenFiles().empty()) DosClose(OpenFiles().begin()->first);
+    uint16_t handles[kMaxOpenFiles];
+    size_t open = OpenHandles(handles, kMaxOpenFiles);
+    EXPECT_EQ(open, 0u) << "handles left open";
+    for (size_t i = 0; i < open; ++i) DosClose(handles[i]);
   }
 
   kit::HostDrive hostDrive;

@@ -13,8 +13,9 @@ bool SameName(std::string_view name, std::string_view device) {
 
 // COM1 to COM9 and LPT1 to LPT9.
 bool IsNumberedPort(std::string_view name) {
-  return name.size() == 4 && (SameName(name.substr(0, 3), "COM") || SameName(name.substr(0, 3), "LPT")) &&
-         name[3] >= '1' && name[3] <= '9';
+  if (name.size() != 4 || name[3] < '1' || name[3] > '9') return false;
+  std::string_view port(name.data(), 3);
+  return SameName(port, "COM") || SameName(port, "LPT");
 }
 
 }  // namespace
@@ -23,7 +24,7 @@ DosDevice DeviceNamed(std::string_view name) {
   size_t end = name.find_first_of(".:");
   // "NUL:" is the device, "NUL:X" a name that is not.
   if (end != std::string_view::npos && name[end] == ':' && end + 1 != name.size()) return DosDevice::None;
-  std::string_view base = name.substr(0, end);
+  std::string_view base(name.data(), end == std::string_view::npos ? name.size() : end);
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
   if (SameName(base, "NUL")) return DosDevice::Null;
   if (SameName(base, "CON")) return DosDevice::Console;

@@ -9,16 +9,30 @@
 // exact spelling is absent.
 #pragma once
 
+#include <limits.h>
+#include <sys/stat.h>
+
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "platform/host/dos_device_names.h"
 
-// 0: the path names an existing entry and hostPath is its on-disk spelling;
-//   or its last component names a device (in a directory that exists), and
-//   device says which.
+// Where a DOS path leads on the host. The host path may be as long as Linux
+// takes in one call (PATH_MAX with its zero), since a drive's directory is
+// the host's; a longer one is a path DOS cannot find either (3).
+struct HostEntry {
+  char path[PATH_MAX];  // zero-terminated
+  size_t length;
+  DosDevice device;
+  struct stat info;  // the entry's own, when it exists and is no device
+};
+
+// 0: the path names an existing entry, path is its on-disk spelling and info
+//   what stat says of it; or its last component names a device (in a
+//   directory that exists), and device says which.
 // DosFileNotFound: the directories exist but the last component does not;
-//   hostPath is the path with that component as given, ready for a create.
-// DosPathNotFound: a drive without a mapping, or a directory component that
-//   is missing or no directory. Anything else: the lookup itself failed.
-uint16_t ResolveDosPath(const char* dosPath, std::string& hostPath, DosDevice& device);
+//   path is the path with that component as given, ready for a create.
+// DosPathNotFound: a drive without a mapping (path empty), a directory
+//   component that is missing (path names it as given) or no directory (path
+//   names the directory it is in). Anything else: the lookup itself failed.
+uint16_t ResolveDosPath(const char* dosPath, HostEntry& found);

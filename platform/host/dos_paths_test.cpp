@@ -119,10 +119,9 @@ TEST_F(DosPaths, AnEmptyMappingIsNoDrive) {
 }
 
 TEST_F(DosPaths, AMissingNameComesBackAsGivenForACreate) {
-  std::string host;
-  DosDevice device;
-  EXPECT_EQ(ResolveDosPath("C:\\bbs\\data\\New.Txt", host, device), DosFileNotFound);
-  EXPECT_EQ(host, drive.path() + "/BBS/Data/New.Txt");
+  HostEntry found;
+  EXPECT_EQ(ResolveDosPath("C:\\bbs\\data\\New.Txt", found), DosFileNotFound);
+  EXPECT_EQ(std::string(found.path), drive.path() + "/BBS/Data/New.Txt");
 }
 
 }  // namespace

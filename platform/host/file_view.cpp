@@ -94,13 +94,12 @@ void Cover(FileView& view, int fd, uint64_t length) {
   view.mapped = length;
 }
 
-// One fstat: the size as it is now. The mapping grows with the file.
+// One fstat: the size as it is now.
 uint16_t LookAtSize(FileView& view, int fd) {
   TakeAnswer(view.sizeAnswer);
   struct stat info;
   if (Uninterrupted([&] { return fstat(fd, &info); }) != 0) return DosErrorFromErrno(errno);
   view.knownSize = DosSize(info);
-  if (view.knownSize > view.mapped) Cover(view, fd, view.knownSize);
   return 0;
 }
 
@@ -121,9 +120,11 @@ bool Within(const FileView& view, uint64_t position, uint16_t count) {
 
 }  // namespace
 
-FileView NewView(const struct stat& info, bool readable) {
+FileView NewView(const struct stat& info, const FreshAnswer& sizeAnswer, bool readable) {
   FileView view = {};
   view.mappable = readable && S_ISREG(info.st_mode);
+  view.knownSize = DosSize(info);
+  view.sizeAnswer = sizeAnswer;
   return view;
 }
 
@@ -158,8 +159,10 @@ uint16_t ReadThroughView(FileView& view, int fd, uint64_t position, uint8_t* to,
   if (end > view.knownSize || !AnswerStands(view.sizeAnswer)) {
     uint16_t code = LookAtSize(view, fd);
     if (code != 0) return code;
-    if (!view.mappable) return ReadDirect(fd, position, to, end - position, done);
   }
+  // The mapping grows with the file.
+  if (view.knownSize > view.mapped) Cover(view, fd, view.knownSize);
+  if (!view.mappable) return ReadDirect(fd, position, to, end - position, done);
   uint64_t stop = std::min(end, view.knownSize);
   if (stop <= position) return 0;
   if (!CopyOut(view, position, to, stop - position)) {

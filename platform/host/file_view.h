@@ -19,8 +19,9 @@ struct FileView {
   bool mappable;           // a regular file, open for reading
 };
 
-// A view of a file just opened; nothing is mapped before the first read.
-FileView NewView(const struct stat& info, bool readable);
+// A view of a file just opened, whose size the open's look (info, taken
+// under sizeAnswer) gave; nothing is mapped before the first read.
+FileView NewView(const struct stat& info, const FreshAnswer& sizeAnswer, bool readable);
 void CloseView(FileView& view);
 // Reads up to count bytes at position into to; done is less than count where
 // the file ends first. Result: 0 or a DOS error number.

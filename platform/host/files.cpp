@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 
 #include "platform/services/files.h"
 #include "platform/host/dos_devices.h"
@@ -23,72 +22,74 @@ constexpr uint64_t kDosFileLimit = uint64_t(1) << 32;
 // because root may write any file whatever its mode says.
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
 
-int OpenRetrying(const std::string& path, int flags) {
-  return Uninterrupted([&] { return open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666); });
+int OpenRetrying(const char* path, int flags) {
+  return Uninterrupted([&] { return open(path, flags | O_CLOEXEC | O_NOCTTY, 0666); });
 }
 
 // An existing entry that DOS would refuse to open for the asked access.
-uint16_t CheckOpenable(const std::string& path, bool forWriting) {
-  struct stat info;
-  if (Uninterrupted([&] { return stat(path.c_str(), &info); }) != 0) return DosErrorFromErrno(errno);
+uint16_t CheckOpenable(const struct stat& info, bool forWriting) {
   if (S_ISDIR(info.st_mode)) return DosAccessDenied;
   if (forWriting && IsReadOnly(info)) return DosAccessDenied;
   return 0;
 }
 
 // Cuts the file a create opened, as O_TRUNC would, unless the program has it
-// open: file sharing refuses to cut a file that is open deny-none, as every
-// BBS file the program holds is, so a report named after one leaves it whole.
-// The same file however it was named: another spelling, a link, a drive.
-uint16_t CutUnlessHeld(int fd) {
-  struct stat info;
-  if (Uninterrupted([&] { return fstat(fd, &info); }) != 0) return DosErrorFromErrno(errno);
-  for (const auto& [handle, file] : OpenFiles()) {
-    if (file.device == info.st_dev && file.inode == info.st_ino) return DosAccessDenied;
-  }
-  if (!S_ISREG(info.st_mode)) return 0;  // a device has no length to cut
-  return Uninterrupted([&] { return ftruncate(fd, 0); }) == 0 ? 0 : DosErrorFromErrno(errno);
+// open through another handle: file sharing refuses to cut a file that is
+// open deny-none, as every BBS file the program holds is, so a report named
+// after one leaves it whole. The same file however it was named: another
+// spelling, a link, a drive.
+uint16_t CutUnlessHeld(HostFile& created) {
+  if (OpenThroughAnother(created)) return DosAccessDenied;
+  if (!created.regular) return 0;  // a device has no length to cut
+  if (Uninterrupted([&] { return ftruncate(created.fd, 0); }) != 0) return DosErrorFromErrno(errno);
+  created.view.knownSize = 0;
+  return 0;
 }
 
 }  // namespace
 
 uint16_t DosCreate(const char* name, uint16_t& handle) {
-  std::string path;
-  DosDevice device;
-  uint16_t code = ResolveDosPath(name, path, device);
+  HostEntry found;
+  uint16_t code = ResolveDosPath(name, found);
   // A device opens as it is: nothing is created or cut.
-  if (code == 0 && device != DosDevice::None) return OpenDevice(device, 2, handle);
+  if (code == 0 && found.device != DosDevice::None) return OpenDevice(found.device, 2, handle);
   // An existing file of that name in any case is the one replaced, under its own spelling.
-  if (code == 0) code = CheckOpenable(path, true);
+  if (code == 0) code = CheckOpenable(found.info, true);
   else if (code == DosFileNotFound) code = 0;
   if (code != 0) return code;
+  // No file is made that no handle could hold.
+  if (!RoomForAnotherFile()) return DosTooManyOpenFiles;
   // Cut only once the file the name reaches is known.
-  int fd = OpenRetrying(path, O_RDWR | O_CREAT);
+  int fd = OpenRetrying(found.path, O_RDWR | O_CREAT);
   if (fd < 0) return DosErrorFromErrno(errno);
-  code = CutUnlessHeld(fd);
+  uint16_t created = 0;
+  code = AddOpenFile(fd, 2, false, created);
+  if (code != 0) return code;
+  code = CutUnlessHeld(*FindOpenFile(created));
   if (code != 0) {
+    RemoveOpenFile(created);
     close(fd);
     return code;
   }
-  return AddOpenFile(fd, 2, false, handle);
+  handle = created;
+  return 0;
 }
 
 uint16_t DosOpen(const char* name, uint8_t mode, uint16_t& handle) {
   // The sharing bits are accepted and not emulated; region locks carry the sharing.
   uint8_t access = mode & 0x07;
   if (access > 2) return DosInvalidAccess;
-  std::string path;
-  DosDevice device;
-  uint16_t code = ResolveDosPath(name, path, device);
-  if (code == 0 && device != DosDevice::None) return OpenDevice(device, access, handle);
-  if (code == 0) code = CheckOpenable(path, access != 0);
+  HostEntry found;
+  uint16_t code = ResolveDosPath(name, found);
+  if (code == 0 && found.device != DosDevice::None) return OpenDevice(found.device, access, handle);
+  if (code == 0) code = CheckOpenable(found.info, access != 0);
   if (code != 0) return code;
   static const int kFlags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
-  int fd = OpenRetrying(path, kFlags[access]);
+  int fd = OpenRetrying(found.path, kFlags[access]);
   bool writeProtected = false;
   // DOS opens a file on a write-protected disk and refuses only the writes.
   if (fd < 0 && errno == EROFS) {
-    fd = OpenRetrying(path, O_RDONLY);
+    fd = OpenRetrying(found.path, O_RDONLY);
     writeProtected = true;
   }
   if (fd < 0) return DosErrorFromErrno(errno);

@@ -19,6 +19,7 @@ constexpr long kAnswerNanoseconds = 900000;
 
 enum class Timer { NotMade, Made, Unavailable };
 Timer timerState = Timer::NotMade;
+bool signalHandled = false;  // HandleTimerSignal has done its work, which nothing undoes
 timer_t timer;
 std::atomic<bool> timerRunning{false};
 
@@ -40,7 +41,7 @@ bool MakeTimer() {
   struct sigevent event = {};
   event.sigev_notify = SIGEV_SIGNAL;
   event.sigev_signo = SIGRTMIN;
-  return forkHandled && HandleTimerSignal() &&
+  return forkHandled && (signalHandled || HandleTimerSignal()) &&
          Uninterrupted([&] { return timer_create(CLOCK_MONOTONIC, &event, &timer); }) == 0;
 }
 
@@ -66,7 +67,8 @@ bool HandleTimerSignal() {
   sigemptyset(&signals);
   sigaddset(&signals, SIGRTMIN);
   // A mask inherited from whoever started the program must not hold the signal back.
-  return sigaction(SIGRTMIN, &action, nullptr) == 0 && pthread_sigmask(SIG_UNBLOCK, &signals, nullptr) == 0;
+  signalHandled = sigaction(SIGRTMIN, &action, nullptr) == 0 && pthread_sigmask(SIG_UNBLOCK, &signals, nullptr) == 0;
+  return signalHandled;
 }
 
 // The period is read before the timer is looked at: should the timer run

@@ -1,7 +1,8 @@
-// DOS region locks: exclusive, per handle and mandatory. The table kept with
-// each open file is the authority (Linux locks merge, forgive any unlock and
-// are only advisory); every lock is mirrored as an open-file-description lock
-// so that other processes see ours and we see theirs.
+// DOS region locks: exclusive, per handle and mandatory. The program's own
+// table of the locks its handles hold is the authority (Linux locks merge,
+// forgive any unlock and are only advisory); every lock is mirrored as an
+// open-file-description lock so that other processes see ours and we see
+// theirs.
 #pragma once
 
 #include <cstdint>

@@ -30,8 +30,13 @@ namespace {
 // As many as SHARE keeps by default.
 constexpr size_t kMaxLocks = 20;
 
-// Locks held through every handle of this process; while there are none, no
-// transfer need look through the handles' tables.
+// Every lock held through a handle of this process, as SHARE keeps them.
+struct HeldLock {
+  const HostFile* holder;  // nullptr: the entry is free
+  ByteRange range;
+};
+HeldLock held[kMaxLocks];
+// While there are none, no transfer need look through the table.
 size_t locksHeld = 0;
 
 enum class Query { Free, Locked, Failed };
@@ -61,18 +66,29 @@ Query AskKernel(const HostFile& file, const ByteRange& range) {
 }
 
 bool LockedInThisProcess(const HostFile& file, const ByteRange& range, bool includingOwn) {
-  for (const auto& [handle, other] : OpenFiles()) {
-    if (!other.SameFile(file) || (!includingOwn && &other == &file)) continue;
-    for (const ByteRange& held : other.locks) {
-      if (held.Overlaps(range)) return true;
-    }
+  for (const HeldLock& lock : held) {
+    if (lock.holder == nullptr || !lock.holder->SameFile(file) || (!includingOwn && lock.holder == &file)) continue;
+    if (lock.range.Overlaps(range)) return true;
   }
   return false;
 }
 
+HeldLock* FreeEntry() {
+  for (HeldLock& lock : held) {
+    if (lock.holder == nullptr) return &lock;
+  }
+  return nullptr;
+}
+
+void Forget(HeldLock& lock) {
+  lock.holder = nullptr;
+  --locksHeld;
+}
+
 uint16_t Lock(HostFile& file, const ByteRange& range) {
   if (LockedInThisProcess(file, range, true)) return DosLockViolation;
-  if (locksHeld >= kMaxLocks) return DosSharingBufferOverflow;
+  HeldLock* entry = FreeEntry();
+  if (entry == nullptr) return DosSharingBufferOverflow;
   // A failed query leaves the answer to the lock request itself.
   if (AskKernel(file, range) == Query::Locked) return DosLockViolation;
   // The kernel takes a write lock only through a descriptor open for writing.
@@ -84,19 +100,18 @@ uint16_t Lock(HostFile& file, const ByteRange& range) {
     if (errno == EINVAL) return DosInvalidFunction;
     return DosErrorFromErrno(errno);
   }
-  file.locks.push_back(range);
+  *entry = HeldLock{.holder = &file, .range = range};
   ++locksHeld;
   return 0;
 }
 
 uint16_t Unlock(HostFile& file, const ByteRange& range) {
-  for (auto held = file.locks.begin(); held != file.locks.end(); ++held) {
-    if (held->start == range.start && held->end == range.end) {
+  for (HeldLock& lock : held) {
+    if (lock.holder == &file && lock.range.start == range.start && lock.range.end == range.end) {
       // This handle's regions never overlap, so the kernel drops exactly this one.
       struct flock request = Request(F_UNLCK, range);
       Fcntl(file.fd, F_OFD_SETLK, request);
-      file.locks.erase(held);
-      --locksHeld;
+      Forget(lock);
       return 0;
     }
   }
@@ -122,12 +137,12 @@ uint16_t CheckTransferRange(HostFile& file, const ByteRange& range) {
 }
 
 void ReleaseLocks(HostFile& file) {
-  for (const ByteRange& held : file.locks) {
-    struct flock request = Request(F_UNLCK, held);
+  for (HeldLock& lock : held) {
+    if (lock.holder != &file) continue;
+    struct flock request = Request(F_UNLCK, lock.range);
     Fcntl(file.fd, F_OFD_SETLK, request);
+    Forget(lock);
   }
-  locksHeld -= file.locks.size();
-  file.locks.clear();
 }
 
 uint16_t DosLockRegion(uint16_t handle, bool unlock, uint32_t offset, uint32_t length) {

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <string>
 
 #include "platform/services/errors.h"
 #include "platform/host/sleep.h"
@@ -61,13 +60,18 @@ void ScreenRestore() {
   sigaction(SIGINT, &previousInterrupt, nullptr);
 }
 
-// Raw bytes as DOS would draw them: CR LF on a terminal, LF in a log.
+// Raw bytes as DOS would draw them: CR LF on a terminal, LF in a log. The
+// line and its end go in one write, out of a buffer with room for the
+// longest line the call takes; its pages past a line's end are never touched.
 uint16_t ScreenWriteLine(const uint8_t* bytes, uint16_t count, bool& whole) {
-  std::string line(reinterpret_cast<const char*>(bytes), count);
-  line += onTerminal ? "\r\n" : "\n";
+  static uint8_t line[UINT16_MAX + 2];
+  memcpy(line, bytes, count);
+  size_t length = count;
+  if (onTerminal) line[length++] = '\r';
+  line[length++] = '\n';
   size_t written = 0;
-  uint16_t code = WriteAll(consoleFd, line.data(), line.size(), written);
-  whole = written == line.size();
+  uint16_t code = WriteAll(consoleFd, line, length, written);
+  whole = written == length;
   return code;
 }
 

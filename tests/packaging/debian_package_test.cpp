@@ -20,6 +20,7 @@
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
 #include "tests/packaging/install_tree.h"
+#include "tests/packaging/needed_libraries.h"
 
 namespace {
 
@@ -189,6 +190,9 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
     EXPECT_EQ(command.find("FORTIFY"), std::string::npos) << command;
     EXPECT_EQ(command.find("-fstack-protector"), std::string::npos) << command;
   }
+
+  // Built with Debian's flags, quorvex still needs the C library alone.
+  EXPECT_EQ(packaging::NeededLibraries(root + "/usr/bin/quorvex"), std::set<std::string>{"libc.so.6"});
 
   // Hardened, and each with its debug file in the -dbgsym package.
   std::set<std::string> buildIds;

@@ -174,11 +174,11 @@ struct Place {
 
 Place Locate(const std::string& dosPath, bool makeDirectories) {
   for (;;) {
-    std::string host;
-    DosDevice device = DosDevice::None;
-    uint16_t code = ResolveDosPath(dosPath.c_str(), host, device);
+    HostEntry found;
+    uint16_t code = ResolveDosPath(dosPath.c_str(), found);
+    const std::string host = found.path;
     // quorvex would open the device, never a file there: nothing to write a BBS into.
-    if (code == 0 && device != DosDevice::None) throw tool_io::Failure(dosPath, "names a DOS device");
+    if (code == 0 && found.device != DosDevice::None) throw tool_io::Failure(dosPath, "names a DOS device");
     if (code == 0 || code == DosFileNotFound) return {host, code == 0};
     if (code != DosPathNotFound) throw tool_io::SystemFailure(dosPath, errno);
     // No answer at all is a drive that names no host directory.

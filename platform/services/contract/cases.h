@@ -46,6 +46,7 @@ bool Untouched(uint16_t handle, int32_t size);
   X(HandlesKeepTheirAccess, 0)                                       \
   X(WritesShowThroughEveryHandle, TrueDos)                           \
   X(ClosedHandles, 0)                                                \
+  X(FifteenFilesAtATime, 0)                                          \
   X(ReadAtAndPastTheEnd, 0)                                          \
   X(WriteAtAndPastTheEnd, 0)                                         \
   X(ZeroByteWrite, 0)                                                \

@@ -2,6 +2,7 @@
 // writes and seeks at and past the end, and what each refuses.
 #include "platform/services/contract/cases.h"
 #include "platform/services/files.h"
+#include "platform/services/find.h"
 
 namespace contract {
 
@@ -166,6 +167,22 @@ void ClosedHandles(const Environment&, Findings& found) {
   found.Equal("read", DosRead(handle, &byte, 1, done), DosInvalidHandle);
   found.Equal("write", DosWrite(handle, &byte, 1, done), DosInvalidHandle);
   found.Equal("seek", DosSeek(handle, 0, SeekFromStart, position), DosInvalidHandle);
+}
+
+// A process's 20 handles, less the five of the standard devices.
+void FifteenFilesAtATime(const Environment&, Findings& found) {
+  uint16_t handles[15];
+  uint8_t opened = 0;
+  for (uint16_t& handle : handles) opened = uint8_t(opened + (DosOpen(kDataFile, ModeRead, handle) == 0));
+  found.Equal("files opened", opened, 15);
+  uint16_t more = 0;
+  found.Equal("the 16th", DosOpen(kEmptyFile, ModeRead, more), DosTooManyOpenFiles);
+  found.Equal("nor a create", DosCreate("C:\\NEW.BIN", more), DosTooManyOpenFiles);
+  int32_t size = 0;
+  found.Equal("which made no file", DosFindFirst("C:\\NEW.BIN", AttrArchive, size), DosNoMoreFiles);
+  CloseOrNote(found, handles[0]);
+  handles[0] = OpenOrNote(found, kEmptyFile, ModeRead);
+  for (uint16_t handle : handles) CloseOrNote(found, handle);
 }
 
 void ReadAtAndPastTheEnd(const Environment&, Findings& found) {
