@@ -17,7 +17,7 @@
 #
 #   bench/whole_run.sh [BUILD_DIR]
 #
-# Environment: USERS (default "10000 100000 1000000 4000000"), SHAPES
+# Environment: USERS (default "300 10000 100000 1000000 4000000"), SHAPES
 # (default "balanced random left-list right-list"), RUNS (pairs counted per
 # cell, at least 10, default 11), CPU (a processor to pin both programs to
 # with taskset; default none). Prints every pair's times and ratio as it is
@@ -28,7 +28,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-users_list=${USERS:-"10000 100000 1000000 4000000"}
+users_list=${USERS:-"300 10000 100000 1000000 4000000"}
 shapes=${SHAPES:-"balanced random left-list right-list"}
 runs=${RUNS:-11}
 [ "$runs" -ge 10 ] || { echo "RUNS=$runs: a cell needs at least 10 pairs" >&2; exit 2; }
