@@ -1,5 +1,7 @@
 #include "platform/host/look_ahead.h"
 
+#include "platform/text.h"
+
 namespace {
 
 // A chain moves on only once its record has had the time of this many reads
@@ -22,10 +24,6 @@ bool RecordAt(const RecordLinks& links, int32_t record, uint64_t& position) {
   return true;
 }
 
-uint32_t Le32(const uint8_t* bytes) {
-  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
 // The record that the record at position leads to; 0 where it cannot be
 // seen or leads nowhere.
 int32_t Next(const RecordLinks& links, const FileView& view, uint64_t position) {
@@ -33,8 +31,8 @@ int32_t Next(const RecordLinks& links, const FileView& view, uint64_t position) 
   uint16_t span = uint16_t((links.nextAt < links.elseAt ? links.elseAt : links.nextAt) + 4 - first);
   uint8_t bytes[256 + 4];
   if (first + span > links.size || !Glance(view, position + first, bytes, span)) return 0;
-  int32_t next = int32_t(Le32(bytes + (links.nextAt - first)));
-  return next != 0 ? next : int32_t(Le32(bytes + (links.elseAt - first)));
+  int32_t next = int32_t(ReadLe32(bytes + (links.nextAt - first)));
+  return next != 0 ? next : int32_t(ReadLe32(bytes + (links.elseAt - first)));
 }
 
 // A record beyond what the mapping holds of the file starts no chain.
