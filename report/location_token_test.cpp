@@ -24,13 +24,22 @@ std::string TokenOf(const std::string& location) {
   return std::string(reinterpret_cast<const char*>(token.bytes), token.length);
 }
 
-// The one counter that counting this location moved: a region code, "UNKNOWN" or "UNLISTED".
-std::string CountedAs(const std::string& location, const char* region) {
-  ResetRegionCounters();
-  CountUserLocation(ViewOf(location));
+// The counter that one count on fresh counters moved: a region code,
+// "UNKNOWN", "UNLISTED", or "none".
+std::string CounterMoved() {
   if (UnknownCount() == 1) return "UNKNOWN";
   if (UnlistedCount() == 1) return "UNLISTED";
-  return FindRegion(region) >= 0 && RegionCount(region) == 1 ? region : "another region";
+  for (int row = 0; row < kMatchRows; ++row) {
+    if (StartsRegion(row) && RegionCount(kMatchTable[row].code) == 1) return std::string(kMatchTable[row].code, 2);
+  }
+  return "none";
+}
+
+// The one counter that counting this location moved.
+std::string CountedAs(const std::string& location) {
+  ResetRegionCounters();
+  CountUserLocation(ViewOf(location));
+  return CounterMoved();
 }
 
 struct Case {
@@ -111,7 +120,7 @@ class Location : public testing::TestWithParam<Case> {};
 TEST_P(Location, CutsTheStateOrProvinceAndCountsIt) {
   const Case& c = GetParam();
   EXPECT_EQ(TokenOf(c.location), c.token);
-  EXPECT_EQ(CountedAs(c.location, c.countedAs), c.countedAs);
+  EXPECT_EQ(CountedAs(c.location), c.countedAs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locations, Location, testing::ValuesIn(kCases), kit::CaseName());
@@ -175,17 +184,6 @@ std::string Token(const std::string& location) {
 }
 
 }  // namespace steps
-
-// The counter that one count on fresh counters moved, as a number: the
-// regions in the table's order, then UNKNOWN and UNLISTED.
-int CounterMoved(const std::vector<const char*>& codes) {
-  if (UnknownCount() == 1) return int(codes.size());
-  if (UnlistedCount() == 1) return int(codes.size()) + 1;
-  for (size_t i = 0; i < codes.size(); ++i) {
-    if (RegionCount(codes[i]) == 1) return int(i);
-  }
-  return -1;
-}
 
 std::vector<std::string> MatchStringsAndNeighbours() {
   std::vector<std::string> strings = {"D.C.", "PEI", "USA", "QC", "PRINCE EDWARD ISLAND", "ILL.", "IL..", "NEW  YORK"};
@@ -281,10 +279,6 @@ std::string Shown(const std::string& bytes) {
 }
 
 TEST(LocationToken, CutsAndCountsAsTheStepsDo) {
-  std::vector<const char*> codes;
-  for (int row = 0; row < kMatchRows; ++row) {
-    if (StartsRegion(row)) codes.push_back(kMatchTable[row].code);
-  }
   int mismatches = 0;
   for (const std::string& location : GeneratedLocations()) {
     std::string expected = steps::Token(location);
@@ -293,11 +287,11 @@ TEST(LocationToken, CutsAndCountsAsTheStepsDo) {
     TextClear(token);
     TextAppendBytes(token, reinterpret_cast<const uint8_t*>(expected.data()), expected.size());
     ClassifyToken(token);
-    int expectedCounter = CounterMoved(codes);
+    std::string expectedCounter = CounterMoved();
 
     ResetRegionCounters();
     std::string cut = TokenOf(location);
-    int counter = CounterMoved(codes);
+    std::string counter = CounterMoved();
     if (cut != expected || counter != expectedCounter) {
       ADD_FAILURE() << Shown(location) << " gives " << Shown(cut) << ", counter " << counter << "; the steps give "
                     << Shown(expected) << ", counter " << expectedCounter;
