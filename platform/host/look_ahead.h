@@ -16,7 +16,9 @@
 #include "platform/host/file_view.h"
 
 struct LookAhead {
-  static constexpr uint8_t kChains = 8;  // a power of two
+  static constexpr uint8_t kChains = 8;
+  // The ring's positions wrap with a mask.
+  static_assert(kChains != 0 && (kChains & (kChains - 1)) == 0, "kChains must be a power of two");
   struct Chain {
     uint64_t position;  // of the record it brings in
     uint32_t askedAt;   // the read after which it was asked for
