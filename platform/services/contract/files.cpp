@@ -3,6 +3,7 @@
 #include "platform/services/contract/cases.h"
 #include "platform/services/files.h"
 #include "platform/services/find.h"
+#include "platform/services/limits.h"
 
 namespace contract {
 
@@ -169,14 +170,14 @@ void ClosedHandles(const Environment&, Findings& found) {
   found.Equal("seek", DosSeek(handle, 0, SeekFromStart, position), DosInvalidHandle);
 }
 
-// A process's 20 handles, less the five of the standard devices.
+// As many as a process has handles for, less the standard devices' (limits.h).
 void FifteenFilesAtATime(const Environment&, Findings& found) {
-  uint16_t handles[15];
+  uint16_t handles[kMaxOpenFiles];
   uint8_t opened = 0;
   for (uint16_t& handle : handles) opened = uint8_t(opened + (DosOpen(kDataFile, ModeRead, handle) == 0));
-  found.Equal("files opened", opened, 15);
+  found.Equal("files opened", opened, kMaxOpenFiles);
   uint16_t more = 0;
-  found.Equal("the 16th", DosOpen(kEmptyFile, ModeRead, more), DosTooManyOpenFiles);
+  found.Equal("one more", DosOpen(kEmptyFile, ModeRead, more), DosTooManyOpenFiles);
   found.Equal("nor a create", DosCreate("C:\\NEW.BIN", more), DosTooManyOpenFiles);
   int32_t size = 0;
   found.Equal("which made no file", DosFindFirst("C:\\NEW.BIN", AttrArchive, size), DosNoMoreFiles);
