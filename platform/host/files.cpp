@@ -179,5 +179,5 @@ uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same) {
 
 void PrefetchRecords(uint16_t handle, const RecordLinks& links, int32_t record) {
   HostFile* file = FindOpenFile(handle);
-  if (file != nullptr) LookAheadStart(file->lookAhead, file->view, links, record, file->position);
+  if (file != nullptr) PrefetchRecords(*file, links, record);
 }

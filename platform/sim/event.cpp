@@ -64,6 +64,11 @@ std::string Event::ToString() const {
     case Call::Seek:
       line += " @" + std::to_string(position) + (origin == 1 ? " cur" : origin == 2 ? " end" : "") + arrow;
       break;
+    case Call::Prefetch:
+      line += " record " + std::to_string(record) + " of " + std::to_string(links.size) + " bytes from @" +
+              std::to_string(links.firstAt) + " links @" + std::to_string(links.linkAt[0]) + " @" +
+              std::to_string(links.linkAt[1]);
+      break;
     case Call::SameFile:
       line += same ? " same" : " other";
       if (result != 0) line += arrow;

@@ -406,7 +406,8 @@ void PrefetchIsOnlyAHint(const Environment&, Findings& found) {
   const uint8_t kLink[] = {3, 0, 0, 0};
   uint16_t done = 0;
   found.Equal("write the link", SeekAndWrite(handle, 2, kLink, sizeof kLink, done), 0);
-  const RecordLinks kShapes[] = {{0, 10, 2, 6}, {0, 0, 0, 0}, {290, 300, 255, 250}, {0xFFFFFFFF, 0xFFFF, 0, 4}};
+  const RecordLinks kShapes[] = {
+      {0, 10, {2, 6}}, {0, 0, {0, 0}}, {290, 300, {255, 250}}, {0xFFFFFFFF, 0xFFFF, {0, 4}}, {0, 10, {6, 2}}};
   const int32_t kRecords[] = {1, 3, 0, -7, 31, 0x7FFFFFFF};
   for (const RecordLinks& links : kShapes) {
     for (int32_t record : kRecords) PrefetchRecords(handle, links, record);
