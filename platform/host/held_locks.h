@@ -9,8 +9,8 @@
 
 #include "platform/host/open_files.h"
 
-// DOS's answers to a lock or an unlock of range through file (see
-// services/locks.h), for a range that is not empty.
+// Lock or unlock range through file, and answer as DOS does (see
+// services/locks.h). The range is never empty.
 uint16_t LockRange(HostFile& file, const ByteRange& range);
 uint16_t UnlockRange(HostFile& file, const ByteRange& range);
 // 0 when a transfer through file may touch bytes range: no other handle of

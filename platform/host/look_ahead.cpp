@@ -28,7 +28,7 @@ bool RecordAt(const RecordLinks& links, int32_t record, uint64_t& position) {
 // The record that the record at position leads to: the first of its links
 // that is not 0. 0 where it cannot be seen or leads nowhere.
 int32_t Next(const RecordLinks& links, const FileView& view, uint64_t position) {
-  // One look at the bytes from the first link to the end of the last.
+  // A single look covers the bytes from the first link to the end of the last.
   uint8_t first = links.linkAt[0] < links.linkAt[1] ? links.linkAt[0] : links.linkAt[1];
   uint8_t last = links.linkAt[0] < links.linkAt[1] ? links.linkAt[1] : links.linkAt[0];
   uint16_t span = uint16_t(last + 4 - first);

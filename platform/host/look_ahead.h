@@ -32,9 +32,9 @@ struct LookAhead {
   uint32_t reads;  // counted while any chain runs
 };
 
-// The hint of services/files.h for an open file: starts a chain at record, in
-// place of the oldest when all are running. A record near the file pointer,
-// where the reads are, needs none.
+// Takes the hint of services/files.h for an open file: starts a chain at
+// record, in place of the oldest when all are running. A record near the file
+// pointer, where the reads are, needs none.
 void PrefetchRecords(HostFile& file, const RecordLinks& links, int32_t record);
 void LookAheadMoveOn(LookAhead& ahead, const FileView& view);
 // At every read: chains that have had time to bring their record in move on by one record.

@@ -35,13 +35,13 @@ uint16_t WriteAllThrough(int fd, size_t count, size_t& done, Put put) {
   return 0;
 }
 
-// At the descriptor's own position: a device, a pipe, standard output.
+// Writes at the descriptor's own position, as to a device, a pipe or standard output.
 inline uint16_t WriteAll(int fd, const void* data, size_t count, size_t& done) {
   auto* bytes = static_cast<const uint8_t*>(data);
   return WriteAllThrough(fd, count, done, [&](size_t from) { return write(fd, bytes + from, count - from); });
 }
 
-// At a position of the file, which the descriptor's own position does not follow.
+// Writes at a position in the file; the descriptor's own position stays where it is.
 inline uint16_t WriteAllAt(int fd, const void* data, size_t count, uint64_t position, size_t& done) {
   auto* bytes = static_cast<const uint8_t*>(data);
   return WriteAllThrough(fd, count, done,

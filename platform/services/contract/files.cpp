@@ -170,7 +170,7 @@ void ClosedHandles(const Environment&, Findings& found) {
   found.Equal("seek", DosSeek(handle, 0, SeekFromStart, position), DosInvalidHandle);
 }
 
-// As many as a process has handles for, less the standard devices' (limits.h).
+// A process opens as many files at once as limits.h says, and no more.
 void FifteenFilesAtATime(const Environment&, Findings& found) {
   uint16_t handles[kMaxOpenFiles];
   uint8_t opened = 0;
