@@ -65,7 +65,7 @@ uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done);
 // (nothing is written, the pointer stays) or that reaches past 4 GB; 6 not
 // open; 150 write-protected. A count of 0 cuts or extends the file to the
 // pointer, as DOS does; the Linux build writes nothing there, a departure
-// the README documents (the program never asks for either).
+// DEVELOPMENT.md documents (the program never asks for either).
 uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t& done);
 
 // 42h: sets the 32-bit file pointer to offset from origin and answers where
