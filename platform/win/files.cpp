@@ -114,7 +114,10 @@ uint16_t DosCreate(const char* name, uint16_t& handle) {
   }
   HANDLE created = OpenPath(found.path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
   if (created == INVALID_HANDLE_VALUE) return DosErrorFrom(GetLastError());
-  if (!SetEndOfFile(created)) {
+  // A new or empty file needs no cut, which Wine refuses on a full disk
+  // where DOS makes the file and fails only the writes.
+  LARGE_INTEGER size = {};
+  if (!GetFileSizeEx(created, &size) || (size.QuadPart != 0 && !SetEndOfFile(created))) {
     code = DosErrorFrom(GetLastError());
     CloseHandle(created);
     return code;
