@@ -47,10 +47,13 @@ constexpr uint16_t Columns(const char* text) {
 // A line of the frame: a margin of two spaces, a border, the inside, a border.
 constexpr uint16_t kFrameInside = kFrameWidth - 4;
 
-// The heading of the title line, with as much shade on either side.
-constexpr char kTitle[] = " \\whCALLERS LISTED BY LOCATION\\lg ";
-constexpr uint16_t kTitleShade = (kFrameInside - Columns("\\lg ") - Columns(kTitle) - Columns("\\ye ")) / 2;
-static_assert(Columns("\\lg ") + Columns(kTitle) + Columns("\\ye ") + 2 * kTitleShade == kFrameInside);
+// The title line's heading, in white between spaces, with as much shade on
+// either side.
+constexpr char kTitleBefore[] = " \\wh";
+constexpr char kTitleAfter[] = "\\lg ";
+constexpr uint16_t kTitleColumns = Columns(kTitleBefore) + Columns(kReportTitle) + Columns(kTitleAfter);
+constexpr uint16_t kTitleShade = (kFrameInside - Columns("\\lg ") - kTitleColumns - Columns("\\ye ")) / 2;
+static_assert(Columns("\\lg ") + kTitleColumns + Columns("\\ye ") + 2 * kTitleShade == kFrameInside);
 
 // A counter row: cells of a colour, " XX= " and the count field, each but
 // the first after a separator; a full row ends in a space, a shorter one
@@ -254,7 +257,9 @@ void TitleLine() {
   PutByte(kDoubleVertical);
   Put("\\lg ");
   PutByte(kShade, kTitleShade);
-  Put(kTitle);
+  Put(kTitleBefore);
+  Put(kReportTitle);
+  Put(kTitleAfter);
   PutByte(kShade, kTitleShade);
   Put("\\ye ");
   PutByte(kDoubleVertical);

@@ -12,6 +12,8 @@
 constexpr uint16_t kReportLines = 24;
 constexpr uint16_t kFramedLines = 20;
 constexpr uint16_t kFrameWidth = 54;
+// The title on its second line, as a tool that checks a bulletin finds it.
+constexpr char kReportTitle[] = "CALLERS LISTED BY LOCATION";
 
 // The operator gave no report file: a cleared screen with the usage lines,
 // then exit code 0.
