@@ -1,6 +1,7 @@
-// The Debian package, made the Debian way. dpkg-buildpackage, run over a
-// clean copy of the sources without the tests, makes quorvex_VERSION-1_ARCH.deb
-// and its -dbgsym: the install tree with Debian's hardening on every Linux
+// The Debian package, made the Debian way. dpkg-buildpackage, run as a
+// buildd runs it over a clean copy of the sources at another path, with
+// Debian's flags (their file-prefix map among them) and its test step,
+// makes quorvex_VERSION-1_ARCH.deb and its -dbgsym: the install tree with Debian's hardening on every Linux
 // program, QUORVEX.COM as the plain build makes it, and a debug file for each
 // program; installed into a temporary root, its programs run on a BBS there.
 // The source package is made from the orig tarball of scripts/orig-tarball.sh.
@@ -18,6 +19,7 @@
 
 #include "tests/kit/program_on_path.h"
 #include "tests/kit/run_program.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 #include "tests/packaging/install_tree.h"
 #include "tests/packaging/needed_libraries.h"
@@ -37,7 +39,7 @@ std::string Trimmed(std::string text) {
 
 std::string Tail(const kit::ProgramRun& run) {
   std::string all = run.out + run.err;
-  return all.size() > 4000 ? all.substr(all.size() - 4000) : all;
+  return all.size() > 12000 ? all.substr(all.size() - 12000) : all;
 }
 
 std::string Architecture() {
@@ -46,7 +48,7 @@ std::string Architecture() {
 
 // The sources as they stand, without what builds make beside them.
 void CopySources(const std::string& to) {
-  for (const auto& entry : fs::directory_iterator(QUORVEX_SOURCE_DIR)) {
+  for (const auto& entry : fs::directory_iterator(kit::SourcePath(""))) {
     std::string name = entry.path().filename().string();
     if (name == ".git" || name == "Testing" || name.rfind("build", 0) == 0 || name.rfind("obj-", 0) == 0) continue;
     fs::copy(entry.path(), to + "/" + name, fs::copy_options::recursive);
@@ -54,14 +56,17 @@ void CopySources(const std::string& to) {
 }
 
 // dpkg-buildpackage in top, with Debian's own compilers (whatever this
-// build's are) and this build's parallel jobs.
-kit::ProgramRun BuildPackage(const std::string& top, const std::vector<std::string>& arguments) {
+// build's are) and this build's parallel jobs; options are DEB_BUILD_OPTIONS'
+// others ("nocheck").
+kit::ProgramRun BuildPackage(const std::string& top, const std::vector<std::string>& arguments,
+                             const std::string& options = "") {
   const char* jobs = std::getenv("CMAKE_BUILD_PARALLEL_LEVEL");
-  kit::Start start = {.directory = top,
-                      .environment = {{"DEB_BUILD_OPTIONS", std::string("nocheck parallel=") + (jobs ? jobs : "2")},
-                                      {"CC", "cc"},
-                                      {"CXX", "c++"}},
-                      .timeoutSeconds = 280};
+  kit::Start start = {
+      .directory = top,
+      .environment = {{"DEB_BUILD_OPTIONS", options + (options.empty() ? "" : " ") + "parallel=" + (jobs ? jobs : "2")},
+                      {"CC", "cc"},
+                      {"CXX", "c++"}},
+      .timeoutSeconds = 580};
   return kit::RunProgram(kit::ProgramOnPath("dpkg-buildpackage", "dpkg-dev"), arguments, start);
 }
 
@@ -145,6 +150,10 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
   CopySources(dir.MakeDir(kTop));
   kit::ProgramRun build = BuildPackage(dir.path() + "/" + kTop, {"-us", "-uc", "-b"});
   ASSERT_EQ(build.exitCode, 0) << Tail(build);
+  // Its test step ran the tests on the simulated machine, which read files
+  // of the sources though the compiler maps their path to ".".
+  EXPECT_NE(build.out.find("tests passed, 0 tests failed out of"), std::string::npos) << Tail(build);
+  EXPECT_NE(build.out.find(" -ffile-prefix-map="), std::string::npos);
   const std::string suffix = "_" + kDebianVersion + "_" + Architecture() + ".deb";
   const std::string deb = dir.path() + "/quorvex" + suffix;
   const std::string dbgsym = dir.path() + "/quorvex-dbgsym" + suffix;
@@ -239,7 +248,7 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
 TEST(DebianPackage, SourcePackageFromTheOrigTarball) {
   kit::TempDir dir;
   const std::string orig = "quorvex_" QUORVEX_VERSION ".orig.tar.xz";
-  const std::string script = QUORVEX_SOURCE_DIR "/scripts/orig-tarball.sh";
+  const std::string script = kit::SourcePath("scripts/orig-tarball.sh");
   kit::ProgramRun first = kit::RunProgram(script, {"-o", dir.MakeDir("first")}, "/");
   ASSERT_EQ(first.exitCode, 0) << first.err;
   kit::ProgramRun again = kit::RunProgram(script, {"-o", dir.MakeDir("again")}, "/");
@@ -253,9 +262,9 @@ TEST(DebianPackage, SourcePackageFromTheOrigTarball) {
   EXPECT_TRUE(fs::exists(top + "/CMakeLists.txt"));
   EXPECT_FALSE(fs::exists(top + "/debian"));
 
-  fs::copy(QUORVEX_SOURCE_DIR "/debian", top + "/debian", fs::copy_options::recursive);
+  fs::copy(kit::SourcePath("debian"), top + "/debian", fs::copy_options::recursive);
   fs::copy(dir.path() + "/first/" + orig, dir.path() + "/" + orig);
-  kit::ProgramRun build = BuildPackage(top, {"-us", "-uc", "-S"});
+  kit::ProgramRun build = BuildPackage(top, {"-us", "-uc", "-S"}, "nocheck");
   ASSERT_EQ(build.exitCode, 0) << Tail(build);
   const std::string dsc = dir.path() + "/quorvex_" + kDebianVersion + ".dsc";
   EXPECT_TRUE(fs::exists(dir.path() + "/quorvex_" + kDebianVersion + ".debian.tar.xz"));

@@ -21,6 +21,7 @@
 #include "tests/kit/io_shim.h"
 #include "tests/kit/program_on_path.h"
 #include "tests/kit/run_program.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
 
@@ -28,8 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kExamples = QUORVEX_SOURCE_DIR "/doc/examples/";
-const std::string kScript = QUORVEX_SOURCE_DIR "/tools/service/publish-bulletin.sh";
+const std::string kExamples = kit::SourcePath("doc/examples/");
+const std::string kScript = kit::SourcePath("tools/service/publish-bulletin.sh");
 const std::string kInstalledScript = "/usr/libexec/quorvex/publish-bulletin";
 const std::string kDriveC = "/srv/bbs/c";  // the examples' drive C:
 const std::string kEnvironmentFile = "/etc/default/quorvex";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/kit/run_program.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 
 namespace {
@@ -59,8 +60,7 @@ TEST(InstallTree, ProgramsDosImageDocumentationAndManualPages) {
   ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
   EXPECT_EQ(packaging::ListTree(dir.path()), ExpectedTree());
 
-  EXPECT_EQ(kit::ReadFile(dir.path() + "/usr/share/doc/quorvex/README.md"),
-            kit::ReadFile(QUORVEX_SOURCE_DIR "/README.md"));
+  EXPECT_EQ(kit::ReadFile(dir.path() + "/usr/share/doc/quorvex/README.md"), kit::ReadSourceFile("README.md"));
   for (const char* page : {"quorvex", "makebbs", "showbulletin"}) {
     std::vector<uint8_t> gz = dir.Read(std::string("usr/share/man/man1/") + page + ".1.gz");
     ASSERT_GE(gz.size(), 10u);
