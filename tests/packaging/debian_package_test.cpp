@@ -180,11 +180,14 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
   const std::string root = dir.MakeDir("root");
   ASSERT_EQ(kit::RunProgram(kit::ProgramOnPath("dpkg-deb", "dpkg"), {"-x", deb, root}, "/").exitCode, 0);
   ASSERT_EQ(packaging::InstallInto(dir.MakeDir("tree")).exitCode, 0);
-  Listing expected = packaging::ListTree(dir.path() + "/tree");
-  const std::string docs = "usr/share/doc/quorvex/";
+  Listing expected = packaging::ListTree(dir.path() + "/tree" + QUORVEX_INSTALL_PREFIX);
+  const std::string docs = "share/doc/quorvex/";
   expected[docs + "README.md.gz"] = expected[docs + "changelog.Debian.gz"] = expected[docs + "README.md"];
   expected.erase(docs + "README.md");
-  EXPECT_EQ(packaging::ListTree(root), expected);
+  EXPECT_EQ(packaging::ListTree(root + "/usr"), expected);
+  std::set<std::string> top;
+  for (const auto& entry : fs::directory_iterator(root)) top.insert(entry.path().filename().string());
+  EXPECT_EQ(top, std::set<std::string>{"usr"});
 
   // Debian's hardening in every compile of the Linux programs, and none of it
   // in the DOS image's.
@@ -221,7 +224,8 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
   // The installed programs on a BBS made from the installed sample locations:
   // the bulletin this build's quorvex writes, and published by the script.
   const std::string bbs = root + "/srv/bbs";
-  kit::ProgramRun make = kit::RunProgram(root + "/usr/bin/makebbs", {root + "/" + docs + "locations.txt", bbs}, "/");
+  kit::ProgramRun make =
+      kit::RunProgram(root + "/usr/bin/makebbs", {root + "/usr/" + docs + "locations.txt", bbs}, "/");
   ASSERT_EQ(make.exitCode, 0) << make.err;
   fs::create_directories(bbs + "/BLT");
   kit::ProgramRun installed = kit::RunProgram(root + "/usr/bin/quorvex", {"INSTALLED.TXT"}, bbs);
@@ -235,6 +239,11 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
                                              {"QUORVEX_BULLETIN", bbs + "/BLT/STATES.TXT"}});
   EXPECT_EQ(publish.exitCode, 0) << publish.err;
   EXPECT_EQ(kit::ReadFile(bbs + "/BLT/STATES.TXT"), kit::ReadFile(bbs + "/BUILT.TXT"));
+
+  // The units name the package's paths: systemd accepts them there.
+  kit::ProgramRun verify = packaging::VerifyInstalledUnits(root, "/usr");
+  EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+  EXPECT_EQ(verify.out + verify.err, "");
 
   const std::string changes = dir.path() + "/quorvex_" + kDebianVersion + "_" + Architecture() + ".changes";
   // No bug of Debian's asks for this package, so its first changelog entry
