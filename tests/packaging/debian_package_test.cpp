@@ -123,24 +123,17 @@ CompileCommands Compiles(const std::string& log) {
   return commands;
 }
 
-// hardening-check's findings on a program: empty when it passes. Control flow
-// integrity is left out: Debian 12's C library is built without it, and no
-// program linked there has it (hardening-check /usr/bin/ls says so too). So
-// is its fortify verdict: a program whose calls that _FORTIFY_SOURCE could
-// check were all found in bounds by the compiler, or are the C++ library's
-// own, gets "only unprotected functions found" whether the flag was given or
-// not; the compile commands show that it was.
+// hardening-check's findings on a program: empty when it passes, the
+// fortify check included. Control flow integrity is left out: Debian 12's C
+// library is built without it, and no program linked there has it
+// (hardening-check /usr/bin/ls says so too).
 std::string HardeningFindings(const std::string& program) {
   kit::ProgramRun check =
       kit::RunProgram(kit::ProgramOnPath("hardening-check", "devscripts"), {"--nocfprotection", program}, "/");
   if (check.out.find(" Immediate binding: ") == std::string::npos) return "no report: " + check.out + check.err;
   std::string findings;
   for (const std::string& line : kit::Lines(check.out)) {
-    bool unfortified =
-        line.find("Fortify Source functions: no, only unprotected functions found!") != std::string::npos;
-    if (line.find(": no") != std::string::npos && line.find("(ignored)") == std::string::npos && !unfortified) {
-      findings += line + "\n";
-    }
+    if (line.find(": no") != std::string::npos && line.find("(ignored)") == std::string::npos) findings += line + "\n";
   }
   return findings;
 }
@@ -247,11 +240,10 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
 
   const std::string changes = dir.path() + "/quorvex_" + kDebianVersion + "_" + Architecture() + ".changes";
   // No bug of Debian's asks for this package, so its first changelog entry
-  // closes none. lintian may find a program without fortified calls, for the
-  // reasons above (makebbs).
-  std::set<std::string> tags = LintianTags(changes);
-  tags.erase("I: quorvex: hardening-no-fortify-functions");
-  EXPECT_EQ(tags, (std::set<std::string>{"W: quorvex: initial-upload-closes-no-bugs"}));
+  // closes none. lintian counts no checked memcpy, which is all makebbs has,
+  // and so finds no fortified call there.
+  EXPECT_EQ(LintianTags(changes), (std::set<std::string>{"W: quorvex: initial-upload-closes-no-bugs",
+                                                         "I: quorvex: hardening-no-fortify-functions"}));
 }
 
 TEST(DebianPackage, SourcePackageFromTheOrigTarball) {
