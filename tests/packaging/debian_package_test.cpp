@@ -255,6 +255,11 @@ TEST(DebianPackage, SourcePackageFromTheOrigTarball) {
   kit::ProgramRun again = kit::RunProgram(script, {"-o", dir.MakeDir("again")}, "/");
   ASSERT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(dir.Read("first/" + orig), dir.Read("again/" + orig));
+  // A directory that is not there is named, in one line.
+  const std::string missing = dir.path() + "/missing";
+  kit::ProgramRun nowhere = kit::RunProgram(script, {"-o", missing}, "/");
+  EXPECT_EQ(nowhere.exitCode, 2);
+  EXPECT_EQ(nowhere.err, script + ": " + missing + ": no such directory\n");
 
   // The upstream sources under quorvex-VERSION/, with no debian/.
   kit::ProgramRun unpack = kit::RunProgram(kit::ProgramOnPath("tar", "tar"), {"-xJf", "first/" + orig}, dir.path());
