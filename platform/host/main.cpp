@@ -1,12 +1,12 @@
 // The Linux program. As a Linux command it answers --help and --version,
 // each given alone, before it opens any file; every other command line is
 // the DOS program's, whose first argument names the bulletin.
-#include <errno.h>
 #include <string.h>
 #include <unistd.h>
 
 #include "platform/host/command_tail.h"
 #include "platform/host/fresh_answers.h"
+#include "platform/host/write_all.h"
 #include "report/driver.h"
 
 namespace {
@@ -23,15 +23,9 @@ constexpr char kVersion[] = "quorvex (QUORVEX) " QUORVEX_VERSION "\n";
 
 // Writes text to standard output and ends: 0 once all of it is written.
 [[noreturn]] void Answer(const char* text) {
-  size_t left = strlen(text);
-  while (left > 0) {
-    ssize_t put = write(STDOUT_FILENO, text, left);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) _exit(1);
-    text += put;
-    left -= size_t(put);
-  }
-  _exit(0);
+  size_t count = strlen(text);
+  size_t done = 0;
+  _exit(WriteAll(STDOUT_FILENO, text, count, done) == 0 && done == count ? 0 : 1);
 }
 
 // Before main's first instruction: see HandleTimerSignal.
