@@ -30,5 +30,4 @@ install(FILES README.md tools/sample/locations.txt debian/copyright DESTINATION 
 # The systemd units and their environment file, and the script they run.
 file(GLOB examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/examples/*)
 install(FILES ${examples} DESTINATION ${doc_dir}/examples)
-install(PROGRAMS tools/service/publish-bulletin.sh DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quorvex
-        RENAME publish-bulletin)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/tools/publish-bulletin DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quorvex)

@@ -47,8 +47,22 @@ constexpr uint16_t Columns(const char* text) {
 // A line of the frame: a margin of two spaces, a border, the inside, a border.
 constexpr uint16_t kFrameInside = kFrameWidth - 4;
 
-// The heading of the title line, with as much shade on either side.
-constexpr char kTitle[] = " \\whCALLERS LISTED BY LOCATION\\lg ";
+// The heading of the title line, the title in white between spaces, with as
+// much shade on either side.
+struct TitleText {
+  char text[sizeof " \\wh" - 1 + sizeof kReportTitle - 1 + sizeof "\\lg "];
+};
+constexpr TitleText MakeTitle() {
+  TitleText title = {};
+  const char* const parts[] = {" \\wh", kReportTitle, "\\lg "};
+  char* at = title.text;
+  for (const char* part : parts) {
+    while (*part != 0) *at++ = *part++;
+  }
+  return title;
+}
+constexpr TitleText kTitleText = MakeTitle();
+constexpr const char* kTitle = kTitleText.text;
 constexpr uint16_t kTitleShade = (kFrameInside - Columns("\\lg ") - Columns(kTitle) - Columns("\\ye ")) / 2;
 static_assert(Columns("\\lg ") + Columns(kTitle) + Columns("\\ye ") + 2 * kTitleShade == kFrameInside);
 
