@@ -29,8 +29,15 @@ bool UserRecordInRange(int32_t number);
 // A hint that a walk comes to record number soon and goes on from it by its
 // left link, else its right one; it reads nothing and changes nothing.
 void ForeseeUserRecords(int32_t number);
-// The whole records the file holds now, as this handle sees its size.
+// The whole records the file holds now, as this handle sees its size. A
+// file shorter than the furthest byte a read of it has reached was cut
+// under the reads, which some hosts then answer with zeros in place of the
+// bytes gone: the run ends with the READ Error line of a short read (100)
+// and exit code 2, as that read would have.
 int32_t UserRecordCount();
+// The same check once the walk is done: on a host where handles see the
+// live size, a node may have cut the file under the walk's last reads.
+void CheckUserFileLength();
 void CloseUserFile();
 // A user file the program will not count: shows the line, followed by
 // " on file " and the file's name, and ends the run with exit code 2.
