@@ -20,7 +20,9 @@
 # Environment: USERS (default "300 10000 100000 1000000 4000000"), SHAPES
 # (default "balanced random left-list right-list"), RUNS (pairs counted per
 # cell, at least 10, default 11), CPU (a processor to pin both programs to
-# with taskset; default none). Prints every pair's times and ratio as it is
+# with taskset; default none), LIMITS (limits both programs run under, as
+# bash's ulimit takes them; default none: "-i 0" leaves no signal a place in
+# the queue, where quorvex must run as fast as with one). Prints every pair's times and ratio as it is
 # measured, then a Markdown table: the medians of the times and the median
 # of the pairs' ratios, with their range. The largest files take 1 GB on
 # disk, one at a time.
@@ -34,6 +36,7 @@ runs=${RUNS:-11}
 [ "$runs" -ge 10 ] || { echo "RUNS=$runs: a cell needs at least 10 pairs" >&2; exit 2; }
 pin=()
 [ -n "${CPU:-}" ] && pin=(taskset -c "$CPU")
+limits=${LIMITS:-}
 
 quorvex=$build/platform/host/quorvex
 floor=$build/bench/pread_floor
@@ -56,18 +59,20 @@ read_in() { awk '{ for (i = 1; i < NF; i++) if ($(i + 1) == "not" && $(i + 2) ==
 
 run_floor() {
   local out
-  out=$(cd "$bbs" && "${pin[@]}" "$measure" "$floor" USER.SL2 2>/dev/null)
+  # shellcheck disable=SC2086 # the limits are words for ulimit
+  out=$({ [ -z "$limits" ] || ulimit $limits; } && cd "$bbs" && "${pin[@]}" "$measure" "$floor" USER.SL2 2>/dev/null)
   [ "$(head -1 <<<"$out")" = "$users" ] || { echo "pread_floor failed on $shape/$users: $out" >&2; exit 1; }
   seconds "$(tail -1 <<<"$out")" 0
 }
 run_quorvex() {
   local out
-  out=$(cd "$bbs" && "${pin[@]}" "$measure" "$quorvex" REPORT.TXT 2>/dev/null)
+  # shellcheck disable=SC2086
+  out=$({ [ -z "$limits" ] || ulimit $limits; } && cd "$bbs" && "${pin[@]}" "$measure" "$quorvex" REPORT.TXT 2>/dev/null)
   case "$out" in *"exit 0") ;; *) echo "quorvex failed on $shape/$users: $out" >&2; exit 1 ;; esac
   seconds "$out" 1
 }
 
-echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores${CPU:+, both pinned to processor $CPU}," \
+echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores${CPU:+, both pinned to processor $CPU}${LIMITS:+, under ulimit $LIMITS}," \
   "load average $(cut -d' ' -f1-3 /proc/loadavg) at the start, by: bench/whole_run.sh (USERS=\"$users_list\"" \
   "SHAPES=\"$shapes\" RUNS=$runs)"
 rows=()
