@@ -13,8 +13,8 @@ uint32_t readTo;  // the furthest byte a read of the file has reached
 
 constexpr int32_t kTreeHeaderAt = 12;
 constexpr uint16_t kTreeHeaderSize = 12;
-constexpr uint16_t kLeftLinkAt = 1;
-constexpr uint16_t kRightLinkAt = 5;
+constexpr uint8_t kLeftLinkAt = uint8_t(UserLink::Left);
+constexpr uint8_t kRightLinkAt = uint8_t(UserLink::Right);
 constexpr uint16_t kLocationAt = 86;
 
 // Records of another size would be read past the 256 bytes held for one; a
@@ -80,8 +80,8 @@ void ReadUserRecord(UserRecord& record, int32_t number) {
 
 bool UserRecordInRange(int32_t number) { return RecordInRange(userFile, number); }
 
-void ForeseeUserRecords(int32_t number) {
-  RecordLinks links{uint32_t(userFile.dataOffset), kUserRecordSize, kLeftLinkAt, kRightLinkAt};
+void PrefetchUserRecords(int32_t number, UserLink first, UserLink then) {
+  RecordLinks links{uint32_t(userFile.dataOffset), kUserRecordSize, {uint8_t(first), uint8_t(then)}};
   PrefetchRecords(userFile.fileRec.handle, links, number);
 }
 

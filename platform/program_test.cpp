@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -92,19 +94,27 @@ TEST_P(FirstArgumentTest, IsTheFirstRunOfBytesAboveSpace) {
 
 INSTANTIATE_TEST_SUITE_P(Tails, FirstArgumentTest, testing::ValuesIn(kTails), kit::CaseName());
 
-// The README's table of exit codes: each row's codes ("2", "129, 131, 143") and what it says of them.
-std::map<std::string, std::string> ReadmeExitCodes() {
+// The README's table of exit codes: what it says of each code. A row names
+// one code or several ("129, 131, 143", "151, 153-161").
+std::map<int, std::string> ReadmeExitCodes() {
   std::istringstream readme(kit::ReadSourceFile("README.md"));
   std::string line;
   while (std::getline(readme, line) && line != "### Exit codes") {}
   while (std::getline(readme, line) && line.rfind("|", 0) != 0) {}
-  std::map<std::string, std::string> rows;
+  std::map<int, std::string> codes;
   for (int row = 0; line.rfind("|", 0) == 0; ++row, std::getline(readme, line)) {
     size_t split = line.find(" | ");
     if (row < 2 || split == std::string::npos || line.size() < split + 5) continue;  // the heading, the rule
-    rows[line.substr(2, split - 2)] = line.substr(split + 3, line.size() - split - 5);
+    std::string meaning = line.substr(split + 3, line.size() - split - 5);
+    std::istringstream cell(line.substr(2, split - 2));
+    for (std::string item; std::getline(cell >> std::ws, item, ',');) {
+      size_t dash = item.find('-');
+      int first = std::stoi(item.substr(0, dash));
+      int last = dash == std::string::npos ? first : std::stoi(item.substr(dash + 1));
+      for (int code = first; code <= last; ++code) codes[code] = meaning;
+    }
   }
-  return rows;
+  return codes;
 }
 
 // What the README says of each exit code. No default: an exit code added to
@@ -120,31 +130,39 @@ const char* ReadmeMeaning(ExitCode code) {
   return nullptr;
 }
 
-TEST(ExitCodes, EachHasItsOwnRowInTheReadme) {
-  std::map<std::string, std::string> rows = ReadmeExitCodes();
+// Every code the program ends with: an ExitCode, a run-time error (a DOS
+// error number that a failed file or console operation answers, 150 plus a
+// critical-error code, or one of the program's own), or, on Linux, 128 plus
+// the number of a signal whose end it prepares for.
+std::set<int> ProgramExitCodes() {
+  std::set<int> codes;
+  for (int value = 0; value <= 255; ++value) {
+    if (ReadmeMeaning(ExitCode(value)) != nullptr) codes.insert(value);
+  }
+  const int kRuntimeErrors[] = {DosFileNotFound, DosPathNotFound, DosTooManyOpenFiles, DosAccessDenied,
+                                ErrShortRead,    ErrShortWrite,   ErrNotOpen,          ErrOutOfMemory};
+  codes.insert(std::begin(kRuntimeErrors), std::end(kRuntimeErrors));
+  for (int code = CriticalErrorBase; code <= DosGeneralFailure; ++code) codes.insert(code);
+  for (int signal : {SIGHUP, SIGQUIT, SIGTERM}) codes.insert(128 + signal);
+  return codes;
+}
+
+TEST(ExitCodes, EachExitCodeHasItsMeaningInTheReadme) {
+  std::map<int, std::string> documented = ReadmeExitCodes();
   for (int value = 0; value <= 255; ++value) {
     const char* meaning = ReadmeMeaning(ExitCode(value));
     if (meaning == nullptr) continue;
-    auto row = rows.find(std::to_string(value));
-    ASSERT_NE(row, rows.end()) << "no row of its own for exit code " << value;
+    auto row = documented.find(value);
+    ASSERT_NE(row, documented.end()) << "no row for exit code " << value;
     EXPECT_NE(row->second.find(meaning), std::string::npos) << value << ": " << row->second;
   }
 }
 
-// The rows of several codes are the run-time errors and the host's signals.
-TEST(ExitCodes, EveryReadmeRowOfOneCodeIsAnExitCodeOrRuntimeError203) {
-  std::map<std::string, std::string> rows = ReadmeExitCodes();
-  ASSERT_FALSE(rows.empty());
-  for (const auto& [codes, meaning] : rows) {
-    if (codes.find(',') != std::string::npos) continue;
-    int value = std::stoi(codes);
-    if (value == ErrOutOfMemory) {
-      EXPECT_EQ(meaning, "out of memory");
-    } else {
-      EXPECT_TRUE(value <= 255 && ReadmeMeaning(ExitCode(value)) != nullptr)
-          << "exit code " << codes << " is no ExitCode";
-    }
-  }
+// Each code in the table, and only those, is one the program can end with.
+TEST(ExitCodes, TheReadmeListsEveryCodeTheProgramEndsWith) {
+  std::set<int> documented;
+  for (const auto& [code, meaning] : ReadmeExitCodes()) documented.insert(code);
+  EXPECT_EQ(documented, ProgramExitCodes());
 }
 
 }  // namespace

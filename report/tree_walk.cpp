@@ -159,10 +159,11 @@ void WalkUserTree(int32_t root) {
       Reach(record);
       int32_t left = LeftLink(walkRecord);
       if (left != 0) {
-        // Its right subtree comes once the left one is done: a hint lets the
-        // backend bring that in meanwhile.
+        // Its right subtree comes once the left one is done. A hint lets the
+        // backend bring that in meanwhile, following the links as this loop
+        // does: the left link, else the right one.
         int32_t right = RightLink(walkRecord);
-        if (right != 0) ForeseeUserRecords(right);
+        if (right != 0) PrefetchUserRecords(right, UserLink::Left, UserLink::Right);
         Push(record);
         record = left;
       } else {

@@ -7,7 +7,8 @@ set -eu
 # The program and the tools: the compiler, CMake and make, libpng for the
 # bulletin's picture.
 sample="cmake make g++ libpng-dev zlib1g-dev"
-# The rest of the build: the 16-bit C++ headers for QUORVEX.COM, clang for
+# The rest of the build: g++-multilib, which the Debian package's
+# Build-Depends still name (QUORVEX.COM no longer needs it), clang for
 # the second build and the fuzz target (with its sanitizer and libFuzzer
 # runtimes), GoogleTest and GoogleMock.
 build="g++-multilib clang lld libclang-rt-14-dev libgtest-dev libgmock-dev"

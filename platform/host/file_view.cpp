@@ -139,7 +139,7 @@ void CloseView(FileView& view) {
   view.mapped = 0;
 }
 
-bool Foresee(const FileView& view, uint64_t position, uint16_t count) {
+bool PrefetchBytes(const FileView& view, uint64_t position, uint16_t count) {
   if (count == 0 || !Within(view, position, count)) return false;
   constexpr uint64_t kLine = 64;
   for (uint64_t line = position & ~(kLine - 1); line < position + count; line += kLine)
@@ -147,7 +147,7 @@ bool Foresee(const FileView& view, uint64_t position, uint16_t count) {
   return true;
 }
 
-bool Glance(const FileView& view, uint64_t position, uint8_t* to, uint16_t count) {
+bool PeekBytes(const FileView& view, uint64_t position, uint8_t* to, uint16_t count) {
   return Within(view, position, count) && CopyOut(view, position, to, count);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/host/held_locks.h"
 #include "platform/host/open_files.h"
 #include "platform/host/uninterrupted.h"
+#include "platform/host/write_all.h"
 
 namespace {
 
@@ -136,16 +137,11 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t&
   if (range.end > kDosFileLimit) return DosAccessDenied;
   uint16_t code = CheckTransferRange(*file, range);
   if (code != 0) return code;
-  auto* bytes = static_cast<const uint8_t*>(buffer);
-  while (done < count) {
-    ssize_t put =
-        Uninterrupted([&] { return pwrite(file->fd, bytes + done, count - done, off_t(file->position) + done); });
-    // A full disk stores fewer bytes; the caller sees the short count.
-    if (put < 0 && (errno == ENOSPC || errno == EDQUOT)) break;
-    if (put < 0) return DosErrorFromErrno(errno);
-    if (put == 0) break;
-    done = uint16_t(done + put);
-  }
+  // A full disk stores fewer bytes; the caller sees the short count.
+  size_t written = 0;
+  code = WriteAllAt(file->fd, buffer, count, file->position, written);
+  done = uint16_t(written);
+  if (code != 0) return code;
   file->position += done;
   return 0;
 }
@@ -191,5 +187,5 @@ uint16_t DosHandleIsDevice(uint16_t handle, bool& device) {
 
 void PrefetchRecords(uint16_t handle, const RecordLinks& links, int32_t record) {
   HostFile* file = FindOpenFile(handle);
-  if (file != nullptr) LookAheadStart(file->lookAhead, file->view, links, record, file->position);
+  if (file != nullptr) PrefetchRecords(*file, links, record);
 }

@@ -7,14 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/services/limits.h"
 #include "platform/host/cached_answers.h"
 #include "platform/host/dos_devices.h"
 #include "platform/host/file_view.h"
 #include "platform/host/look_ahead.h"
-
-// As many files as a DOS process may have open at once: its 20 handles less
-// the five of the standard devices. The program holds five at most.
-constexpr size_t kMaxOpenFiles = 15;
 
 // Bytes [start, end) of a file; DOS regions can reach past 4 GB.
 struct ByteRange {

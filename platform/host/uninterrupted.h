@@ -23,3 +23,13 @@ template <typename Call>
 auto Uninterrupted(Call call) {
   return Uninterrupted(call, [](auto result) { return result == -1; });
 }
+
+// For the calls that answer the error number itself, 0 when they succeed,
+// and leave errno alone (clock_nanosleep).
+template <typename Call>
+int UninterruptedErrorNumber(Call call) {
+  for (;;) {
+    int error = call();
+    if (error != EINTR) return error;
+  }
+}

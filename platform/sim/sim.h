@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/files.h"
+
 namespace sim {
 
 using Bytes = std::vector<uint8_t>;
@@ -30,6 +32,7 @@ struct State;
   X(Seek, "seek", true)                                                  \
   X(SameFile, "samefile", false)                                         \
   X(DeviceInfo, "deviceinfo", false)                                     \
+  X(Prefetch, "prefetch", false)                                         \
   X(Lock, "lock", true)                                                  \
   X(Unlock, "unlock", true)                                              \
   X(FindFirst, "findfirst", true)                                        \
@@ -95,6 +98,8 @@ struct Event {
   uint16_t milliseconds = 0;     // Delay
   int32_t date = 0;              // GetDate, SetDate: yyyymmdd
   uint32_t ticks = 0;            // BiosTime
+  int32_t record = 0;            // Prefetch: the record it names
+  RecordLinks links{};           // Prefetch: how the records lead on
   uint32_t result = 0;           // the call's error number or answer (Version: major * 256 + minor; BiosTime:
                                  // the midnight flag; HeapAlloc, WordStore: 0 or 8 when refused; Env: 1 when set)
   std::string text{};            // a console line, standard output, the command tail, Env's value

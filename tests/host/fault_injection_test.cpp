@@ -3,7 +3,7 @@
 // N = 1, 2, ... until a run no longer reaches the Nth call; and a file is
 // cut shorter just after the program's Nth mapping of one, so that its next
 // read meets SIGBUS. Every family of faults must be met at least once. Every
-// run must end as the README's table of host failures says for that call and
+// run must end as DEVELOPMENT.md's table of host failures says for that call and
 // failure, and lose nothing: CONFIG.SL2 and USER.SL2 keep their bytes (but
 // for a file the shim cut), NODES.SL2 and the report hold no more than the
 // clean run's, and no write of the program reaches a user file.
@@ -27,7 +27,7 @@ namespace {
 
 using namespace bbsimage;
 
-// One row of the README's table of host failures.
+// One row of the table of host failures in DEVELOPMENT.md.
 struct Documented {
   std::set<std::string> calls;
   std::set<std::string> failures;  // errno names, "short" for fewer bytes moved, "SIGBUS"
@@ -42,21 +42,21 @@ std::set<std::string> Quoted(const std::string& cell) {
 }
 
 std::vector<Documented> TableOfHostFailures() {
-  std::istringstream readme(kit::ReadFile(QUORVEX_README));
+  std::istringstream document(kit::ReadSourceFile("DEVELOPMENT.md"));
   std::vector<Documented> rows;
   std::string line;
-  while (std::getline(readme, line) && line != "| host call | failure | the program sees |") {}
-  std::getline(readme, line);  // |---|---|---|
+  while (std::getline(document, line) && line != "| host call | failure | the program sees |") {}
+  std::getline(document, line);  // |---|---|---|
   std::regex row(R"(\| (.*) \| (.*) \| (.*) \|)");
   std::smatch cells;
-  while (std::getline(readme, line) && std::regex_match(line, cells, row)) {
+  while (std::getline(document, line) && std::regex_match(line, cells, row)) {
     Documented documented{.calls = Quoted(cells[1]), .failures = Quoted(cells[2]), .answer = 0};
     if (cells[2].str().find("fewer bytes") != std::string::npos) documented.failures.insert("short");
     std::string answer = cells[3];
     if (answer.rfind("nothing", 0) != 0) documented.answer = std::stoi(answer);
     rows.push_back(documented);
   }
-  if (rows.empty()) throw std::runtime_error("the README has no table of host failures");
+  if (rows.empty()) throw std::runtime_error("DEVELOPMENT.md has no table of host failures");
   return rows;
 }
 
@@ -95,7 +95,7 @@ int DocumentedAnswer(const FaultFamily& family) {
   for (const Documented& row : TableOfHostFailures()) {
     if (row.calls.count(family.call) != 0 && row.failures.count(family.what) != 0) return row.answer;
   }
-  ADD_FAILURE() << "the README's table of host failures has no row for " << family.call << " " << family.what;
+  ADD_FAILURE() << "the table of host failures has no row for " << family.call << " " << family.what;
   return -1;
 }
 

@@ -1,6 +1,6 @@
 // Shows a bulletin as a caller would see it: the code-page-437 bytes turned
 // into the terminal's characters, and the BBS's two-letter colour codes drawn
-// as terminal colours (the mapping is in the README); or the caller's screen
+// as terminal colours (the mapping is in DEVELOPMENT.md); or the caller's screen
 // as a web page or a picture.
 //
 //   showbulletin [--plain | --color=WHEN] [-o OUT] [FILE]

@@ -63,7 +63,7 @@ inline uint8_t Pattern(uint32_t offset) { return uint8_t(offset % 251); }
 struct Environment {
   uint8_t abilities;  // of the enum above
   // The Linux build writes nothing for a count of 0, where DOS cuts the file
-  // at the pointer: a departure the README documents.
+  // at the pointer: a departure DEVELOPMENT.md documents.
   bool zeroByteWriteDoesNothing;
   // The Linux build has no printer, serial port or clock device to give: it
   // refuses PRN, AUX, COM1-COM9, LPT1-LPT9 and CLOCK$ with 5, where DOS opens
