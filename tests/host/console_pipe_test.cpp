@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullPipe, testing::ValuesIn(kFullCases), kit::Ca
 
 // 10,000 signals a second: a sleep made again with the time left each time
 // grew to about two seconds at that rate, and never ended at twice the rate.
-// The first finishing line ends the run, with Ctrl-C's exit code.
+// The first finishing line ends the run, as Ctrl-C does.
 TEST(Pause, LastsOneSecondUnderAFloodOfSignals) {
   constexpr long kPerSecond = 10000;
   kit::TempDir dir;
@@ -263,7 +263,9 @@ TEST(Pause, LastsOneSecondUnderAFloodOfSignals) {
   text += pipe.ReadToTheEnd();
   kit::ProgramRun run = child->Wait();
 
-  EXPECT_EQ(run.exitCode, 255) << text << run.out;
+  // Ctrl-C ends the run at that line; one that comes once the program has
+  // given its handler back, on its way out, ends it as the signal does.
+  EXPECT_TRUE(run.exitCode == 255 || run.exitCode == -SIGINT) << run.exitCode << text << run.out;
   // Fewer would not show a stretched pause.
   EXPECT_GE(double(sent) / pause, kPerSecond / 5.0) << sent << " signals in " << pause << " s";
   // A signal that cut the sleep short would end it far sooner; the reader here
