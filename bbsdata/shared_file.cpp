@@ -114,24 +114,19 @@ uint16_t Attempt(FileOp op, BinaryFile& file, void* buffer, int32_t position, ui
 }
 
 // Reads or writes, waiting out other processes' locks and denied access.
+// Nearly every transfer is done at its first attempt, which the loop below
+// never reaches.
 void Transfer(FileOp op, BinaryFile& file, void* buffer, int32_t position, uint16_t count) {
-  uint16_t failures = 0;
-  bool first = true;
-  bool refreshed = false;
-  uint16_t code = 0;
-  do {
-    refreshed = false;
+  uint16_t code = Attempt(op, file, buffer, position, count);
+  if (code == ErrShortRead) {
+    RefreshStaleSize(file);
     code = Attempt(op, file, buffer, position, count);
-    if (code == ErrShortRead && first) {
-      RefreshStaleSize(file);
-      refreshed = true;
-    }
-    if (IsContention(code)) {
-      WaitTicks(kRetryTicks);
-      ++failures;
-    }
-    first = false;
-  } while (refreshed || (IsContention(code) && failures <= kTransferRetries));
+  }
+  for (uint16_t failures = 0; IsContention(code);) {
+    WaitTicks(kRetryTicks);
+    if (++failures > kTransferRetries) break;
+    code = Attempt(op, file, buffer, position, count);
+  }
   if (code != 0) ReportFileError(file, op, code);
 }
 
@@ -230,6 +225,11 @@ void ReadSharedRecord(SharedFile& file, int32_t record, void* buffer) {
 
 void ReadAt(BinaryFile& file, void* buffer, int32_t position, uint16_t count) {
   Transfer(OpRead, file, buffer, position, count);
+}
+
+void StopShortRead(BinaryFile& file) {
+  ReportFileError(file, OpRead, ErrShortRead);
+  Halt(ExitCode::SharedFileFailure);
 }
 
 void WriteAt(BinaryFile& file, const void* buffer, int32_t position, uint16_t count) {

@@ -6,8 +6,14 @@
 # system (exceptions, RTTI, guarded statics, unwind tables), the smallest
 # code, arguments in registers, and each function and datum in a section of
 # its own so that the linker drops what nothing calls.
+#
+# No system directory is searched for headers, the compiler's own among
+# them: the only standard headers are <cstdint> and <cstddef> of
+# platform/dos/include, so an include of anything hosted, directly or
+# through a header of the project's, does not compile.
 set(QUORVEX_DOS_FLAGS
   -m16 -march=i386 -Os -std=c++20 -ffreestanding -nostdlib -fno-pic
+  -nostdinc -isystem ${PROJECT_SOURCE_DIR}/platform/dos/include
   -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics
   -fomit-frame-pointer -mregparm=3 -mgeneral-regs-only
   -ffunction-sections -fdata-sections

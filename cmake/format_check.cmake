@@ -4,6 +4,8 @@ set(patterns)
 foreach(directory IN ITEMS bbsdata report platform tests tools bench)
   list(APPEND patterns ${SOURCE_DIR}/${directory}/*.[ch] ${SOURCE_DIR}/${directory}/*.cpp)
 endforeach()
+# The 16-bit build's own standard headers have no extension.
+list(APPEND patterns ${SOURCE_DIR}/platform/dos/include/c*)
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${patterns})
 list(SORT sources)
 # One clang-format over all of them; each departure is a line "path:line:col: error: ...".

@@ -47,5 +47,4 @@ foreach(source IN LISTS example_sources)
   list(APPEND examples ${PROJECT_BINARY_DIR}/examples/${name})
 endforeach()
 install(FILES ${examples} DESTINATION ${doc_dir}/examples)
-install(PROGRAMS tools/service/publish-bulletin.sh DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quorvex
-        RENAME publish-bulletin)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/tools/publish-bulletin DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quorvex)

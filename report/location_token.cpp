@@ -1,7 +1,5 @@
 #include "report/location_token.h"
 
-#include "report/region_table.h"
-
 // The cut trims the text at the first space or comma of what is left, step
 // after step, and every step keeps a tail: the token is a tail of the
 // location, known by where it begins. One cursor runs forward through the
@@ -11,8 +9,6 @@
 // the way and nothing is read twice.
 
 namespace {
-
-TextView locationToken;  // overwritten for every user
 
 // The last step: at most two more words go, each up to and with its space,
 // and none once the text begins with a space. Fed every space from the
@@ -83,13 +79,7 @@ const uint8_t* TokenStart(TextView location) {
 
 }  // namespace
 
-void CountUserLocation(TextView location) {
+TextView LocationToken(TextView location) {
   const uint8_t* start = TokenStart(location);
-  locationToken = TextView{start, uint8_t(location.bytes + location.length - start)};
-  ClassifyUpcased(locationToken);
-}
-
-void LastLocationToken(Text& token) {
-  token.length = locationToken.length;
-  for (uint8_t i = 0; i < token.length; ++i) token.bytes[i] = Upcased(locationToken.bytes[i]);
+  return TextView{start, uint8_t(location.bytes + location.length - start)};
 }

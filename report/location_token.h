@@ -3,10 +3,7 @@
 
 #include "platform/text.h"
 
-// Cuts the token of one location (the tail that should name the state or
-// province, upper-cased) and has it counted. The location is read where it
-// lies, each byte once at most; the token is never copied.
-void CountUserLocation(TextView location);
-// The token that CountUserLocation cut last, upper-cased, while the location
-// it was cut from is still in place.
-void LastLocationToken(Text& token);
+// The token of a location: the tail that should name the state or province,
+// where it lies in the location (the classifier reads it in capitals). Each
+// byte of the location is read once at most; nothing is copied or kept.
+TextView LocationToken(TextView location);

@@ -9,6 +9,7 @@
 
 #include "report/region_table.h"
 #include "tests/kit/case_name.h"
+#include "tests/kit/counter_moved.h"
 #include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 
@@ -18,29 +19,19 @@ TextView ViewOf(const std::string& s) {
   return TextView{reinterpret_cast<const uint8_t*>(s.data()), uint8_t(s.size())};
 }
 
+// The token in capitals, as the classifier reads it.
 std::string TokenOf(const std::string& location) {
-  CountUserLocation(ViewOf(location));
-  Text token;
-  LastLocationToken(token);
-  return std::string(reinterpret_cast<const char*>(token.bytes), token.length);
-}
-
-// The counter that one count on fresh counters moved: a region code,
-// "UNKNOWN", "UNLISTED", or "none".
-std::string CounterMoved() {
-  if (UnknownCount() == 1) return "UNKNOWN";
-  if (UnlistedCount() == 1) return "UNLISTED";
-  for (int row = 0; row < kMatchRows; ++row) {
-    if (StartsRegion(row) && RegionCount(kMatchTable[row].code) == 1) return std::string(kMatchTable[row].code, 2);
-  }
-  return "none";
+  TextView token = LocationToken(ViewOf(location));
+  std::string capitals;
+  for (uint8_t i = 0; i < token.length; ++i) capitals += char(Upcased(token.bytes[i]));
+  return capitals;
 }
 
 // The one counter that counting this location moved.
 std::string CountedAs(const std::string& location) {
   ResetRegionCounters();
-  CountUserLocation(ViewOf(location));
-  return CounterMoved();
+  ClassifyToken(LocationToken(ViewOf(location)));
+  return kit::CounterMoved();
 }
 
 struct Case {
@@ -144,10 +135,10 @@ TEST(LocationToken, UpcasesOnlyAsciiLetters) {
 }
 
 // The cut as its steps read, each step a search of what the step before
-// left, the token then copied out and upper-cased, and counted by the exact
-// classifier: the independent check of the program's one-pass cut, which
-// reads each byte once and counts the token where it lies. A deliberate
-// second copy; keep it apart from the program's.
+// left, the token then copied out and upper-cased: the independent check of
+// the program's one-pass cut, which reads each byte once and leaves the
+// token where it lies. A deliberate second copy; keep it apart from the
+// program's.
 namespace steps {
 
 // Positions count from 1 within the tail from start, 0 for "not found".
@@ -284,15 +275,11 @@ TEST(LocationToken, CutsAndCountsAsTheStepsDo) {
   for (const std::string& location : GeneratedLocations()) {
     std::string expected = steps::Token(location);
     ResetRegionCounters();
-    Text token;
-    TextClear(token);
-    TextAppendBytes(token, reinterpret_cast<const uint8_t*>(expected.data()), expected.size());
-    ClassifyToken(token);
-    std::string expectedCounter = CounterMoved();
+    ClassifyToken(ViewOf(expected));
+    std::string expectedCounter = kit::CounterMoved();
 
-    ResetRegionCounters();
     std::string cut = TokenOf(location);
-    std::string counter = CounterMoved();
+    std::string counter = CountedAs(location);
     if (cut != expected || counter != expectedCounter) {
       ADD_FAILURE() << Shown(location) << " gives " << Shown(cut) << ", counter " << counter << "; the steps give "
                     << Shown(expected) << ", counter " << expectedCounter;

@@ -48,38 +48,27 @@ static_assert(kMatchRows * kKinds <= kNoString,
 constexpr uint8_t RowOf(uint8_t id) { return uint8_t(id / kKinds); }
 constexpr MatchKind KindOf(uint8_t id) { return MatchKind(id % kKinds); }
 
-// How a token's bytes are read: as they are, or Upcased.
-struct AsTheyAre {
-  static constexpr uint8_t Byte(uint8_t byte) { return byte; }
-};
-struct InCapitals {
-  static constexpr uint8_t Byte(uint8_t byte) { return Upcased(byte); }
-};
-
-// Exact match of the token against a string of at most `limit` bytes, which
-// ends at its first zero byte or at the limit.
-template <typename Read>
+// Exact match of the token in capitals against a string of at most `limit`
+// bytes, which ends at its first zero byte or at the limit.
 bool Matches(TextView token, const char* candidate, uint8_t limit) {
   uint8_t i = 0;
   for (; i < limit && candidate[i] != 0; ++i) {
-    if (i == token.length || Read::Byte(token.bytes[i]) != uint8_t(candidate[i])) return false;
+    if (i == token.length || Upcased(token.bytes[i]) != uint8_t(candidate[i])) return false;
   }
   return i == token.length;
 }
 
-template <typename Read>
 bool MatchesCodeWithStop(TextView token, const char* code) {
-  return token.length == 3 && Read::Byte(token.bytes[0]) == uint8_t(code[0]) &&
-         Read::Byte(token.bytes[1]) == uint8_t(code[1]) && token.bytes[2] == '.';
+  return token.length == 3 && Upcased(token.bytes[0]) == uint8_t(code[0]) &&
+         Upcased(token.bytes[1]) == uint8_t(code[1]) && token.bytes[2] == '.';
 }
 
-template <typename Read>
 bool MatchesString(uint8_t id, TextView token) {
   const MatchRow& row = kMatchTable[RowOf(id)];
   switch (KindOf(id)) {
-    case KindCode: return Matches<Read>(token, row.code, 2);
-    case KindCodeWithStop: return MatchesCodeWithStop<Read>(token, row.code);
-    case KindName: return Matches<Read>(token, row.name, sizeof row.name);
+    case KindCode: return Matches(token, row.code, 2);
+    case KindCodeWithStop: return MatchesCodeWithStop(token, row.code);
+    case KindName: return Matches(token, row.name, sizeof row.name);
   }
   return false;
 }
@@ -167,12 +156,10 @@ struct HashKey {
   uint8_t bytes[4];
 };
 
-// For a length of at least 2.
-template <typename Read = AsTheyAre>
+// In capitals, for a length of at least 2; the match strings are in capitals already.
 constexpr HashKey KeyOf(const uint8_t* bytes, uint8_t length) {
-  return HashKey{
-      length,
-      {Read::Byte(bytes[0]), Read::Byte(bytes[1]), Read::Byte(bytes[length / 2]), Read::Byte(bytes[length - 1])}};
+  return HashKey{length,
+                 {Upcased(bytes[0]), Upcased(bytes[1]), Upcased(bytes[length / 2]), Upcased(bytes[length - 1])}};
 }
 
 constexpr bool KeysTellStringsApart() {
@@ -282,27 +269,22 @@ static_assert(kHash.found,
               "the slots, SlotOf and the displacements uint16_t");
 static_assert(kHash.shortest >= 2, "the key reads two bytes of every token it hashes");
 
-template <typename Read>
-void Classify(TextView token) {
-  if (token.length >= kHash.shortest && token.length <= kHash.longest) {
-    uint8_t id = kHash.slot[SlotOf(kHash, Mix(kHash.multipliers, KeyOf<Read>(token.bytes, token.length)))];
-    if (id != kNoString && MatchesString<Read>(id, token)) {
-      ++counters[kRowRegions.of[RowOf(id)]];
-      return;
-    }
-  }
-  ++counters[token.length == 0 ? kUnlisted : kUnknown];
-}
-
 }  // namespace
 
 void ResetRegionCounters() {
   for (int32_t& counter : counters) counter = 0;
 }
 
-void ClassifyToken(const Text& token) { Classify<AsTheyAre>(TextView{token.bytes, token.length}); }
-
-void ClassifyUpcased(TextView token) { Classify<InCapitals>(token); }
+void ClassifyToken(TextView token) {
+  if (token.length >= kHash.shortest && token.length <= kHash.longest) {
+    uint8_t id = kHash.slot[SlotOf(kHash, Mix(kHash.multipliers, KeyOf(token.bytes, token.length)))];
+    if (id != kNoString && MatchesString(id, token)) {
+      ++counters[kRowRegions.of[RowOf(id)]];
+      return;
+    }
+  }
+  ++counters[token.length == 0 ? kUnlisted : kUnknown];
+}
 
 int32_t RegionCount(const char* code) {
   for (int row = 0; row < kMatchRows; ++row) {

@@ -81,11 +81,9 @@ constexpr uint8_t Upcased(uint8_t byte) { return byte >= 'a' && byte <= 'z' ? ui
 // Counts are 32 bits wide: a count of users never wraps to a negative number.
 void ResetRegionCounters();
 // Adds one to exactly one counter: the region of the first match string that
-// equals the token, else UNLISTED for an empty token, else UNKNOWN.
-void ClassifyToken(const Text& token);
-// The same for the token these bytes make once Upcased, read where they lie:
-// the location token as the cut found it, never copied.
-void ClassifyUpcased(TextView token);
+// equals the token in capitals (Upcased), else UNLISTED for an empty token,
+// else UNKNOWN. The token is read where it lies, never copied.
+void ClassifyToken(TextView token);
 // The counter of the region whose code starts the text at code. A code the
 // table does not hold is a fault: the program stops at once.
 int32_t RegionCount(const char* code);

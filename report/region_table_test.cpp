@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/kit/case_name.h"
+#include "tests/kit/counter_moved.h"
 
 namespace {
 
@@ -41,17 +42,8 @@ const Row kTable[] = {
 };
 // clang-format on
 
-Text TextOf(const std::string& token) {
-  Text text;
-  TextClear(text);
-  TextAppendBytes(text, reinterpret_cast<const uint8_t*>(token.data()), token.size());
-  return text;
-}
-
-void Classify(const std::string& token) { ClassifyToken(TextOf(token)); }
-
-void ClassifyInCapitals(const std::string& token) {
-  ClassifyUpcased(TextView{reinterpret_cast<const uint8_t*>(token.data()), uint8_t(token.size())});
+void Classify(const std::string& token) {
+  ClassifyToken(TextView{reinterpret_cast<const uint8_t*>(token.data()), uint8_t(token.size())});
 }
 
 int32_t Total() {
@@ -60,18 +52,11 @@ int32_t Total() {
   return total;
 }
 
-// Classifies one token on fresh counters and names the counter it went to;
-// "several" if it went anywhere but exactly one.
-std::string CountedAs(const std::string& token, void (*classify)(const std::string&) = Classify) {
+// Classifies one token on fresh counters and names the counter it went to.
+std::string CountedAs(const std::string& token) {
   ResetRegionCounters();
-  classify(token);
-  if (Total() != 1) return "several";
-  if (UnknownCount() == 1) return "UNKNOWN";
-  if (UnlistedCount() == 1) return "UNLISTED";
-  for (const Row& row : kTable) {
-    if (RegionCount(row.code) == 1) return row.code;
-  }
-  return "nowhere";
+  Classify(token);
+  return kit::CounterMoved();
 }
 
 // The transcription is whole: a region added to the table is added here too.
@@ -116,18 +101,9 @@ std::vector<std::string> NextToMatchStrings(const Row& row) {
   return nearby;
 }
 
-// Strings next to the match strings land where exact matching puts them: on
-// the region whose match string they then are, if any, else UNKNOWN.
-TEST_P(Region, StringsNextToItsMatchStringsAreMatchedExactly) {
-  static const std::map<std::string, std::string> regionOf = RegionOfEveryMatchString();
-  for (const std::string& token : NextToMatchStrings(GetParam())) {
-    auto found = regionOf.find(token);
-    EXPECT_EQ(CountedAs(token), found == regionOf.end() ? "UNKNOWN" : found->second) << "'" << token << "'";
-  }
-}
-
-// Counted in capitals, as the cut hands its token over, they land where
-// their capitals do: only a to z become A to Z.
+// Strings next to the match strings land where their capitals do (only a
+// to z become A to Z): on the region whose match string they then are
+// exactly, if any, else UNKNOWN.
 TEST_P(Region, StringsNextToItsMatchStringsAreMatchedInCapitals) {
   static const std::map<std::string, std::string> regionOf = RegionOfEveryMatchString();
   for (const std::string& token : NextToMatchStrings(GetParam())) {
@@ -136,8 +112,7 @@ TEST_P(Region, StringsNextToItsMatchStringsAreMatchedInCapitals) {
       if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     }
     auto found = regionOf.find(capitals);
-    EXPECT_EQ(CountedAs(token, ClassifyInCapitals), found == regionOf.end() ? "UNKNOWN" : found->second)
-        << "'" << token << "'";
+    EXPECT_EQ(CountedAs(token), found == regionOf.end() ? "UNKNOWN" : found->second) << "'" << token << "'";
   }
 }
 
@@ -163,24 +138,12 @@ const Token kTokens[] = {
     {.name = "Ill", .token = "ILL.", .countedAs = "UNKNOWN"},
     {.name = "CodeWithTwoFullStops", .token = "IL..", .countedAs = "UNKNOWN"},
     {.name = "CodeWithAComma", .token = "IL,", .countedAs = "UNKNOWN"},
-    {.name = "LowerCaseCode", .token = "il", .countedAs = "UNKNOWN"},
     {.name = "OneLetter", .token = "I", .countedAs = "UNKNOWN"},
     {.name = "NameWithALeadingSpace", .token = " TEXAS", .countedAs = "UNKNOWN"},
     {.name = "NameWithAFullStop", .token = "TEXAS.", .countedAs = "UNKNOWN"},
     {.name = "NameWithANulByte", .token = std::string("OHIO\0", 5), .countedAs = "UNKNOWN"},
     {.name = "LongestNameWithANulByte", .token = std::string("PRINCE EDWARD ISL\0", 18), .countedAs = "UNKNOWN"},
-};
-
-class Match : public testing::TestWithParam<Token> {};
-
-TEST_P(Match, ClassifiesOnlyExactMatches) { EXPECT_EQ(CountedAs(GetParam().token), GetParam().countedAs); }
-
-INSTANTIATE_TEST_SUITE_P(Tokens, Match, testing::ValuesIn(kTokens), kit::CaseName());
-
-// The cut's token, counted in capitals.
-const Token kTokensInCapitals[] = {
-    {.name = "Empty", .token = "", .countedAs = "UNLISTED"},
-    {.name = "Space", .token = " ", .countedAs = "UNKNOWN"},
+    // Tokens as the cut leaves them count in capitals: only a to z become A to Z.
     {.name = "LowerCaseCode", .token = "il", .countedAs = "IL"},
     {.name = "MixedCaseCodeWithAFullStop", .token = "iL.", .countedAs = "IL"},
     {.name = "LowerCaseName", .token = "washington d.c.", .countedAs = "DC"},
@@ -191,13 +154,11 @@ const Token kTokensInCapitals[] = {
     {.name = "LowerCaseNameWithASpaceAfterIt", .token = "ohio ", .countedAs = "UNKNOWN"},
 };
 
-class MatchInCapitals : public testing::TestWithParam<Token> {};
+class Match : public testing::TestWithParam<Token> {};
 
-TEST_P(MatchInCapitals, ClassifiesTheTokensCapitals) {
-  EXPECT_EQ(CountedAs(GetParam().token, ClassifyInCapitals), GetParam().countedAs);
-}
+TEST_P(Match, ClassifiesOnlyExactMatchesInCapitals) { EXPECT_EQ(CountedAs(GetParam().token), GetParam().countedAs); }
 
-INSTANTIATE_TEST_SUITE_P(Tokens, MatchInCapitals, testing::ValuesIn(kTokensInCapitals), kit::CaseName());
+INSTANTIATE_TEST_SUITE_P(Tokens, Match, testing::ValuesIn(kTokens), kit::CaseName());
 
 TEST(RegionTable, CountsAccumulateAndResetClearsThemAll) {
   ResetRegionCounters();

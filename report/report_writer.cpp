@@ -47,8 +47,22 @@ constexpr uint16_t Columns(const char* text) {
 // A line of the frame: a margin of two spaces, a border, the inside, a border.
 constexpr uint16_t kFrameInside = kFrameWidth - 4;
 
-// The heading of the title line, with as much shade on either side.
-constexpr char kTitle[] = " \\whCALLERS LISTED BY LOCATION\\lg ";
+// The heading of the title line, the title in white between spaces, with as
+// much shade on either side.
+struct TitleText {
+  char text[sizeof " \\wh" - 1 + sizeof kReportTitle - 1 + sizeof "\\lg "];
+};
+constexpr TitleText MakeTitle() {
+  TitleText title = {};
+  const char* const parts[] = {" \\wh", kReportTitle, "\\lg "};
+  char* at = title.text;
+  for (const char* part : parts) {
+    while (*part != 0) *at++ = *part++;
+  }
+  return title;
+}
+constexpr TitleText kTitleText = MakeTitle();
+constexpr const char* kTitle = kTitleText.text;
 constexpr uint16_t kTitleShade = (kFrameInside - Columns("\\lg ") - Columns(kTitle) - Columns("\\ye ")) / 2;
 static_assert(Columns("\\lg ") + Columns(kTitle) + Columns("\\ye ") + 2 * kTitleShade == kFrameInside);
 
@@ -154,11 +168,48 @@ constexpr bool EachOnce(const Shown& shown) {
 
 static_assert(!ShownRegions().unknownCode, "a cell of the layout names a code the region table does not hold");
 static_assert(EachOnce(ShownRegions()), "the layout shows every region of the table exactly once");
-// Top, title, rule, the US heading and rows, the Canadian heading and rows,
-// Mexico's line, bottom; then the maker's two lines and two empty ones.
-static_assert(3 + 1 + kUsRowCount + 1 + kCanadaRowCount + 1 + 1 == kFramedLines,
+// The bulletin from top to bottom. Each part is one line, but for the two
+// tables of counter rows, a line a row; WriteLayout ends every line, so the
+// bulletin has exactly the lines counted here.
+enum class Part : uint8_t {
+  Top,
+  Title,
+  Rule,
+  UsHeading,
+  UsRows,
+  CanadaHeading,
+  CanadaRows,
+  MexicoAndTheRest,
+  Bottom,
+  Credit,
+  Notice,
+  Empty,
+};
+constexpr Part kLayout[] = {
+    Part::Top,    Part::Title,         Part::Rule,       Part::UsHeading,
+    Part::UsRows, Part::CanadaHeading, Part::CanadaRows, Part::MexicoAndTheRest,
+    Part::Bottom, Part::Credit,        Part::Notice,     Part::Empty,
+    Part::Empty,
+};
+
+constexpr int LinesOf(Part part) {
+  return part == Part::UsRows ? kUsRowCount : part == Part::CanadaRows ? kCanadaRowCount : 1;
+}
+
+// The lines of the layout's parts, all of them or up to and with the first `last`.
+constexpr int LayoutLines(bool toLast = false, Part last = Part::Top) {
+  int lines = 0;
+  for (Part part : kLayout) {
+    lines += LinesOf(part);
+    if (toLast && part == last) break;
+  }
+  return lines;
+}
+
+static_assert(LayoutLines(true, Part::Bottom) == kFramedLines,
               "the frame has another number of lines than kFramedLines in report_writer.h");
-static_assert(kFramedLines + 4 == kReportLines, "the bulletin has another number of lines than kReportLines");
+static_assert(LayoutLines() == kReportLines,
+              "the bulletin has another number of lines than kReportLines in report_writer.h");
 
 TextFile reportFile;
 
@@ -194,7 +245,6 @@ void CounterRowLine(const CounterRow& row) {
     PutByte(' ', uint16_t(kFrameInside - cells * (kCellColumns + 1)));
   }
   PutByte(kDoubleVertical);
-  EndLine();
 }
 
 void BorderLine(const char* margin, uint8_t left, uint8_t fill, uint8_t right) {
@@ -202,7 +252,6 @@ void BorderLine(const char* margin, uint8_t left, uint8_t fill, uint8_t right) {
   PutByte(left);
   PutByte(fill, kFrameInside);
   PutByte(right);
-  EndLine();
 }
 
 void HeadingLine(const Heading& heading) {
@@ -212,12 +261,9 @@ void HeadingLine(const Heading& heading) {
   PutByte(' ', heading.blank);
   Put(heading.end);
   PutByte(kDoubleVertical);
-  EndLine();
 }
 
-void WriteLayout() {
-  BorderLine("  \\ye", kTopLeft, kDoubleHorizontal, kTopRight);
-
+void TitleLine() {
   Put("  ");
   PutByte(kDoubleVertical);
   Put("\\lg ");
@@ -226,15 +272,9 @@ void WriteLayout() {
   PutByte(kShade, kTitleShade);
   Put("\\ye ");
   PutByte(kDoubleVertical);
-  EndLine();
+}
 
-  BorderLine("  ", kRuleLeft, kSingleHorizontal, kRuleRight);
-
-  HeadingLine(kUsHeading);
-  for (const CounterRow& row : kUsRows) CounterRowLine(row);
-  HeadingLine(kCanadaHeading);
-  for (const CounterRow& row : kCanadaRows) CounterRowLine(row);
-
+void MexicoAndTheRestLine() {
   Put("  ");
   PutByte(kDoubleVertical);
   Put(kMexicoHeading);
@@ -248,25 +288,44 @@ void WriteLayout() {
   PutCount(UnlistedCount());
   Put(" \\ye");
   PutByte(kDoubleVertical);
-  EndLine();
-
-  BorderLine("  ", kBottomLeft, kDoubleHorizontal, kBottomRight);
-
-  Put("      \\br Created with ");
-  Put(kProgramTitle);
-  Put(" from Morvathelling");
-  EndLine();
-
-  Put("     \\br");
-  Put(kMakersNotice);
-  Put("\\no");
-  EndLine();
-
-  EndLine();
-  EndLine();
 }
 
-void TitleLine(const char* rest) {
+// Line `line` of the part (0 for a part of one line), without its end.
+void WriteLine(Part part, int line) {
+  switch (part) {
+    case Part::Top: BorderLine("  \\ye", kTopLeft, kDoubleHorizontal, kTopRight); break;
+    case Part::Title: TitleLine(); break;
+    case Part::Rule: BorderLine("  ", kRuleLeft, kSingleHorizontal, kRuleRight); break;
+    case Part::UsHeading: HeadingLine(kUsHeading); break;
+    case Part::UsRows: CounterRowLine(kUsRows[line]); break;
+    case Part::CanadaHeading: HeadingLine(kCanadaHeading); break;
+    case Part::CanadaRows: CounterRowLine(kCanadaRows[line]); break;
+    case Part::MexicoAndTheRest: MexicoAndTheRestLine(); break;
+    case Part::Bottom: BorderLine("  ", kBottomLeft, kDoubleHorizontal, kBottomRight); break;
+    case Part::Credit:
+      Put("      \\br Created with ");
+      Put(kProgramTitle);
+      Put(" from Morvathelling");
+      break;
+    case Part::Notice:
+      Put("     \\br");
+      Put(kMakersNotice);
+      Put("\\no");
+      break;
+    case Part::Empty: break;
+  }
+}
+
+void WriteLayout() {
+  for (Part part : kLayout) {
+    for (int line = 0; line < LinesOf(part); ++line) {
+      WriteLine(part, line);
+      EndLine();
+    }
+  }
+}
+
+void ScreenTitleLine(const char* rest) {
   Text line;
   TextClear(line);
   TextAppend(line, kProgramTitle);
@@ -286,7 +345,7 @@ void ShowUsage() {
 void WriteReport(const Text& path) {
   TextFileAssign(reportFile, path);
   ConsoleClear();
-  TitleLine(" is now working on your \"User.SL2\" file");
+  ScreenTitleLine(" is now working on your \"User.SL2\" file");
   ConsoleDelay(kWorkingPause);
 
   // Created and then reopened at its end: the report always replaces an older one.
@@ -296,7 +355,7 @@ void WriteReport(const Text& path) {
   TextFileClose(reportFile);
 
   ConsoleClear();
-  TitleLine(" by Morvathelling is finished!!!");
+  ScreenTitleLine(" by Morvathelling is finished!!!");
   Text results;
   TextClear(results);
   TextAppend(results, "The results are in ");

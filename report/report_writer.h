@@ -5,6 +5,9 @@
 
 #include "platform/text.h"
 
+// The bulletin's title, on its second line; the publish step looks for it.
+constexpr char kReportTitle[] = "CALLERS LISTED BY LOCATION";
+
 // The bulletin's shape: kReportLines lines, each ending in CR LF; the first
 // kFramedLines of them are the frame, each kFrameWidth columns wide on a
 // caller's screen (colour codes take none) while every count fits its field

@@ -93,9 +93,7 @@ void CountNothing() { ResetRegionCounters(); }
 
 void CountAk12345Times() {
   ResetRegionCounters();
-  Text token;
-  TextClear(token);
-  TextAppend(token, "AK");
+  const TextView token{reinterpret_cast<const uint8_t*>("AK"), 2};
   for (int i = 0; i < 12345; ++i) ClassifyToken(token);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/services/memory.h"
 #include "platform/program.h"
 #include "report/location_token.h"
+#include "report/region_table.h"
 
 // The walk keeps its own stack of record numbers instead of recursing, so a
 // list-shaped file of any length fits, and one visited bit per record, so a
@@ -112,14 +113,14 @@ void Reach(int32_t record) {
   bool covered = record <= visitedRecords;
   if (covered && Visited(record)) StopDamaged(record, " reached twice");
   // A record past the end ends the run inside the read; one that a running
-  // node has added since the walk began is read, and the bits grow to cover it.
+  // node has added since the walk began is read, and the bits grow to cover
+  // it (a file cut under the read since ends the run there).
   ReadUserRecord(walkRecord, record);
-  // Read, yet beyond the records the file holds now: a node cut it since.
-  if (!covered && record > CoverFile()) StopDamaged(record, " out of range");
+  if (!covered) CoverFile();
   MarkVisited(record);
 }
 
-void CountRecord() { CountUserLocation(UserLocation(walkRecord)); }
+void CountRecord() { ClassifyToken(LocationToken(UserLocation(walkRecord))); }
 
 // Run at the walk's end and, as an exit hook, when a read error or a damaged
 // file ends the program in the middle of it.
@@ -159,10 +160,11 @@ void WalkUserTree(int32_t root) {
       Reach(record);
       int32_t left = LeftLink(walkRecord);
       if (left != 0) {
-        // Its right subtree comes once the left one is done: a hint lets the
-        // backend bring that in meanwhile.
+        // Its right subtree comes once the left one is done. A hint lets the
+        // backend bring that in meanwhile, following the links as this loop
+        // does: the left link, else the right one.
         int32_t right = RightLink(walkRecord);
-        if (right != 0) ForeseeUserRecords(right);
+        if (right != 0) PrefetchUserRecords(right, UserLink::Left, UserLink::Right);
         Push(record);
         record = left;
       } else {

@@ -49,6 +49,21 @@ class TreeWalkTest : public kit::SimTest {
     return records;
   }
 
+  // The records the walk said it would read soon, in order. Every hint must
+  // tell the backend to follow the links as the walk does: the left link
+  // (byte 1 of a record), else the right one (byte 5).
+  std::vector<int32_t> Hints() {
+    std::vector<int32_t> records;
+    for (const sim::Event& hint : machine().Calls(Call::Prefetch, kUserPath)) {
+      EXPECT_EQ(hint.links.firstAt, dataOffset_) << hint.ToString();
+      EXPECT_EQ(hint.links.size, 256) << hint.ToString();
+      EXPECT_EQ(hint.links.linkAt[0], 1) << hint.ToString();
+      EXPECT_EQ(hint.links.linkAt[1], 5) << hint.ToString();
+      records.push_back(hint.record);
+    }
+    return records;
+  }
+
   bool UserFileClosed() { return !machine().Calls(Call::Close, kUserPath).empty(); }
 
  private:
@@ -61,6 +76,8 @@ struct ShapeCase {
   int32_t root;
   std::vector<Link> links;
   std::vector<int32_t> reads;
+  // The right child of each record stacked for its left subtree, when it has one.
+  std::vector<int32_t> hints = {};
 };
 
 const ShapeCase kShapes[] = {
@@ -74,7 +91,8 @@ const ShapeCase kShapes[] = {
      .records = 7,
      .root = 4,
      .links = {{4, 2, 6}, {2, 1, 3}, {6, 5, 7}},
-     .reads = {4, 2, 1, 2, 3, 4, 6, 5, 6, 7}},
+     .reads = {4, 2, 1, 2, 3, 4, 6, 5, 6, 7},
+     .hints = {6, 3, 7}},
     {.name = "Zigzag",
      .records = 4,
      .root = 1,
@@ -90,6 +108,7 @@ TEST_P(TreeShapeTest, ReadsAndCountsInTheOrderOfTheRecursiveWalk) {
   sim::Outcome out = Run(Tree(c.records, c.root, c.links));
   EXPECT_EQ(out.exitCode, 0) << LogText();
   EXPECT_EQ(RecordReads(), c.reads);
+  EXPECT_EQ(Hints(), c.hints);
   for (int n = 1; n <= c.records; ++n) {
     bool reached = std::find(c.reads.begin(), c.reads.end(), n) != c.reads.end();
     EXPECT_EQ(RegionCount(kCodes[size_t(n) - 1].c_str()), reached ? 1 : 0) << "record " << n;

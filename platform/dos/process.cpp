@@ -1,6 +1,7 @@
 // Start-up, the process's own data (version, command tail, environment),
 // standard output and the end of the program.
 #include "platform/services/files.h"
+#include "platform/services/limits.h"
 #include "platform/services/process.h"
 #include "platform/dos/backend.h"
 
@@ -10,7 +11,6 @@ namespace {
 constexpr uint16_t kPspEnvironment = 0x2C;
 constexpr uint16_t kPspTailLength = 0x80;
 constexpr uint16_t kPspTail = 0x81;
-constexpr uint8_t kMaxTail = 126;
 
 uint8_t PspByte(uint16_t offset) { return FarByte(OwnSegment(), offset); }
 
@@ -31,7 +31,7 @@ void DosVersion(uint8_t& major, uint8_t& minor) {
 void DosCommandTail(Text& tail) {
   TextClear(tail);
   uint8_t length = PspByte(kPspTailLength);
-  if (length > kMaxTail) length = kMaxTail;
+  if (length > kMaxTailLength) length = kMaxTailLength;
   for (uint8_t i = 0; i < length; ++i) {
     uint8_t byte = PspByte(uint16_t(kPspTail + i));
     if (byte == '\r') break;

@@ -9,6 +9,7 @@
 #include "platform/services/errors.h"
 #include "platform/host/errno_map.h"
 #include "platform/host/open_files.h"
+#include "platform/host/uninterrupted.h"
 #include "platform/host/write_all.h"
 
 namespace {
@@ -18,11 +19,11 @@ namespace {
 int DeviceDescriptor(DosDevice device, uint8_t access) {
   static const int kFlags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
   if (device == DosDevice::Null) {
-    int fd = open("/dev/null", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int fd = Uninterrupted([] { return open("/dev/null", O_RDWR | O_NOCTTY | O_CLOEXEC); });
     return fd >= 0 ? fd : memfd_create("quorvex-nul", MFD_CLOEXEC);
   }
   // The console as the screen kit finds it: the controlling terminal, else standard error.
-  int fd = open("/dev/tty", kFlags[access] | O_NOCTTY | O_CLOEXEC);
+  int fd = Uninterrupted([&] { return open("/dev/tty", kFlags[access] | O_NOCTTY | O_CLOEXEC); });
   return fd >= 0 ? fd : fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
 }
 
@@ -40,9 +41,7 @@ uint16_t OpenDevice(DosDevice device, uint8_t access, uint16_t& handle) {
 uint16_t ReadDevice(const HostFile& file, void* buffer, uint16_t count, uint16_t& done) {
   done = 0;
   if (file.dosDevice == DosDevice::Null || count == 0) return 0;
-  ssize_t got;
-  do got = read(file.fd, buffer, count);
-  while (got < 0 && errno == EINTR);
+  ssize_t got = Uninterrupted([&] { return read(file.fd, buffer, count); });
   if (got < 0) return DosErrorFromErrno(errno);
   done = uint16_t(got);
   return 0;

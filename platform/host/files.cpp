@@ -13,6 +13,7 @@
 #include "platform/host/held_locks.h"
 #include "platform/host/open_files.h"
 #include "platform/host/uninterrupted.h"
+#include "platform/host/write_all.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ uint16_t CutUnlessHeld(HostFile& created) {
   if (OpenThroughAnother(created)) return DosAccessDenied;
   if (!created.regular) return 0;  // a device has no length to cut
   if (Uninterrupted([&] { return ftruncate(created.fd, 0); }) != 0) return DosErrorFromErrno(errno);
-  created.view.knownSize = 0;
+  ViewCutToNothing(created.view);
   return 0;
 }
 
@@ -136,16 +137,11 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t&
   if (range.end > kDosFileLimit) return DosAccessDenied;
   uint16_t code = CheckTransferRange(*file, range);
   if (code != 0) return code;
-  auto* bytes = static_cast<const uint8_t*>(buffer);
-  while (done < count) {
-    ssize_t put =
-        Uninterrupted([&] { return pwrite(file->fd, bytes + done, count - done, off_t(file->position) + done); });
-    // A full disk stores fewer bytes; the caller sees the short count.
-    if (put < 0 && (errno == ENOSPC || errno == EDQUOT)) break;
-    if (put < 0) return DosErrorFromErrno(errno);
-    if (put == 0) break;
-    done = uint16_t(done + put);
-  }
+  // A full disk stores fewer bytes; the caller sees the short count.
+  size_t written = 0;
+  code = WriteAllAt(file->fd, buffer, count, file->position, written);
+  done = uint16_t(written);
+  if (code != 0) return code;
   file->position += done;
   return 0;
 }
@@ -158,9 +154,10 @@ uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& posit
   if (origin == SeekFromCurrent) {
     base = file->position;
   } else if (origin == SeekFromEnd) {
-    struct stat info;
-    if (Uninterrupted([&] { return fstat(file->fd, &info); }) != 0) return DosErrorFromErrno(errno);
-    base = uint32_t(DosSize(info));
+    // The view learns the size too: reads then end where the caller was told the file ends.
+    uint16_t code = LookAtSize(file->view, file->fd);
+    if (code != 0) return code;
+    base = uint32_t(file->view.knownSize);
   } else if (origin != SeekFromStart) {
     return DosInvalidFunction;
   }
@@ -181,7 +178,14 @@ uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same) {
   return 0;
 }
 
+// Only NUL and CON are devices here; every other DOS device name is refused when opened.
+uint16_t DosHandleIsDevice(uint16_t handle, bool& device) {
+  const HostFile* file = FindOpenFile(handle);
+  device = file != nullptr && file->dosDevice != DosDevice::None;
+  return file == nullptr ? DosInvalidHandle : 0;
+}
+
 void PrefetchRecords(uint16_t handle, const RecordLinks& links, int32_t record) {
   HostFile* file = FindOpenFile(handle);
-  if (file != nullptr) LookAheadStart(file->lookAhead, file->view, links, record, file->position);
+  if (file != nullptr) PrefetchRecords(*file, links, record);
 }

@@ -1,6 +1,7 @@
 #include "platform/host/look_ahead.h"
 
 #include "platform/text.h"
+#include "platform/host/open_files.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr uint8_t kStepsPerRead = 2;
 constexpr uint64_t kNear = 64 * 1024;
 
 bool SameLinks(const RecordLinks& a, const RecordLinks& b) {
-  return a.firstAt == b.firstAt && a.size == b.size && a.nextAt == b.nextAt && a.elseAt == b.elseAt;
+  return a.firstAt == b.firstAt && a.size == b.size && a.linkAt[0] == b.linkAt[0] && a.linkAt[1] == b.linkAt[1];
 }
 
 // Where record starts; false where it is no record the links can name.
@@ -24,20 +25,25 @@ bool RecordAt(const RecordLinks& links, int32_t record, uint64_t& position) {
   return true;
 }
 
-// The record that the record at position leads to; 0 where it cannot be
-// seen or leads nowhere.
+// The record that the record at position leads to: the first of its links
+// that is not 0. 0 where it cannot be seen or leads nowhere.
 int32_t Next(const RecordLinks& links, const FileView& view, uint64_t position) {
-  uint8_t first = links.nextAt < links.elseAt ? links.nextAt : links.elseAt;
-  uint16_t span = uint16_t((links.nextAt < links.elseAt ? links.elseAt : links.nextAt) + 4 - first);
+  // A single look covers the bytes from the first link to the end of the last.
+  uint8_t first = links.linkAt[0] < links.linkAt[1] ? links.linkAt[0] : links.linkAt[1];
+  uint8_t last = links.linkAt[0] < links.linkAt[1] ? links.linkAt[1] : links.linkAt[0];
+  uint16_t span = uint16_t(last + 4 - first);
   uint8_t bytes[256 + 4];
-  if (first + span > links.size || !Glance(view, position + first, bytes, span)) return 0;
-  int32_t next = int32_t(ReadLe32(bytes + (links.nextAt - first)));
-  return next != 0 ? next : int32_t(ReadLe32(bytes + (links.elseAt - first)));
+  if (first + span > links.size || !PeekBytes(view, position + first, bytes, span)) return 0;
+  for (uint8_t at : links.linkAt) {
+    int32_t next = int32_t(ReadLe32(bytes + (at - first)));
+    if (next != 0) return next;
+  }
+  return 0;
 }
 
 // A record beyond what the mapping holds of the file starts no chain.
 void Add(LookAhead& ahead, const FileView& view, uint64_t position) {
-  if (!Foresee(view, position, ahead.links.size)) return;
+  if (!PrefetchBytes(view, position, ahead.links.size)) return;
   if (ahead.count == LookAhead::kChains) {
     ahead.oldest = (ahead.oldest + 1) & (LookAhead::kChains - 1);
     --ahead.count;
@@ -48,16 +54,17 @@ void Add(LookAhead& ahead, const FileView& view, uint64_t position) {
 
 }  // namespace
 
-void LookAheadStart(LookAhead& ahead, const FileView& view, const RecordLinks& links, int32_t record,
-                    uint64_t readingAt) {
+void PrefetchRecords(HostFile& file, const RecordLinks& links, int32_t record) {
   uint64_t position = 0;
   if (!RecordAt(links, record, position)) return;
-  if (position < readingAt + kNear && readingAt < position + kNear) return;
+  uint64_t reading = file.position;
+  if (position < reading + kNear && reading < position + kNear) return;
+  LookAhead& ahead = file.lookAhead;
   if (!SameLinks(links, ahead.links)) {
     ahead = LookAhead{};
     ahead.links = links;
   }
-  Add(ahead, view, position);
+  Add(ahead, file.view, position);
 }
 
 void LookAheadMoveOn(LookAhead& ahead, const FileView& view) {

@@ -15,8 +15,12 @@
 #include "platform/services/files.h"
 #include "platform/host/file_view.h"
 
+struct HostFile;
+
 struct LookAhead {
-  static constexpr uint8_t kChains = 8;  // a power of two
+  static constexpr uint8_t kChains = 8;
+  // The ring's positions wrap with a mask.
+  static_assert(kChains != 0 && (kChains & (kChains - 1)) == 0, "kChains must be a power of two");
   struct Chain {
     uint64_t position;  // of the record it brings in
     uint32_t askedAt;   // the read after which it was asked for
@@ -28,10 +32,10 @@ struct LookAhead {
   uint32_t reads;  // counted while any chain runs
 };
 
-// Starts a chain at record, in place of the oldest when all are running; a
-// record near readingAt, where the reads are, needs none.
-void LookAheadStart(LookAhead& ahead, const FileView& view, const RecordLinks& links, int32_t record,
-                    uint64_t readingAt);
+// Takes the hint of services/files.h for an open file: starts a chain at
+// record, in place of the oldest when all are running. A record near the file
+// pointer, where the reads are, needs none.
+void PrefetchRecords(HostFile& file, const RecordLinks& links, int32_t record);
 void LookAheadMoveOn(LookAhead& ahead, const FileView& view);
 // At every read: chains that have had time to bring their record in move on by one record.
 inline void LookAheadStep(LookAhead& ahead, const FileView& view) {

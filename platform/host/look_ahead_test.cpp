@@ -15,7 +15,7 @@ namespace {
 constexpr uint8_t kReadWrite = 0x42;  // deny none
 constexpr uint16_t kRecord = 256;
 constexpr int32_t kRecords = 4096;  // 1 MB: far records are far from the reads
-constexpr RecordLinks kLinks{0, kRecord, 1, 5};
+constexpr RecordLinks kLinks{0, kRecord, {1, 5}};
 
 class Hints : public testing::Test {
  protected:
@@ -30,7 +30,7 @@ class Hints : public testing::Test {
     uint8_t bytes[4] = {uint8_t(to), uint8_t(to >> 8), uint8_t(to >> 16), uint8_t(to >> 24)};
     int32_t position = 0;
     uint16_t done = 0;
-    ASSERT_EQ(DosSeek(handle, (from - 1) * kRecord + kLinks.nextAt, SeekFromStart, position), 0);
+    ASSERT_EQ(DosSeek(handle, (from - 1) * kRecord + kLinks.linkAt[0], SeekFromStart, position), 0);
     ASSERT_EQ(DosWrite(handle, bytes, sizeof bytes, done), 0);
   }
   // Four bytes at the start of the file, as the reads see them.

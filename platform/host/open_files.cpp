@@ -10,6 +10,8 @@
 #include "platform/host/uninterrupted.h"
 
 namespace {
+// The table holds as many files as a DOS process may have open at once; the
+// program itself opens five at most.
 HostFile files[kMaxOpenFiles];
 // The handle last found: every transfer looks its handle up, and most look up the same one.
 HostFile* lastFound;
@@ -30,7 +32,7 @@ uint16_t AddOpenFile(int fd, uint8_t access, bool writeProtected, uint16_t& hand
     close(fd);
     return DosTooManyOpenFiles;
   }
-  FreshAnswer sizeAnswer;
+  CachedAnswer sizeAnswer;
   TakeAnswer(sizeAnswer);
   struct stat info;
   if (Uninterrupted([&] { return fstat(fd, &info); }) != 0) {

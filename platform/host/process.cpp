@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr uint8_t kTailLimit = 126;
-Text commandTail;
-
 // Whether fd is closed, or is standard output or error and cannot be
 // written (a read-only file, a directory): a line written there would fail.
 bool Unusable(int fd) {
@@ -51,16 +48,7 @@ bool HoldStandardDescriptors() {
 
 }  // namespace
 
-void SetCommandTail(int argc, char** argv) {
-  TextClear(commandTail);
-  for (int i = 1; i < argc && commandTail.length < kTailLimit; ++i) {
-    TextAppend(commandTail, " ");
-    TextAppend(commandTail, argv[i]);
-  }
-  if (commandTail.length > kTailLimit) commandTail.length = kTailLimit;
-}
-
-void DosCommandTail(Text& tail) { tail = commandTail; }
+void DosCommandTail(Text& tail) { tail = CommandTail(); }
 
 void BackendStartup() {
   // Nothing can be shown yet, and no file may be opened before they are held.

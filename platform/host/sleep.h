@@ -3,8 +3,9 @@
 
 #include <time.h>
 
-#include <cerrno>
 #include <cstdint>
+
+#include "platform/host/uninterrupted.h"
 
 // Sleeps until a time on the monotonic clock, made again after every
 // interruption. A relative sleep made again with the time left would gain
@@ -16,7 +17,7 @@ inline void SleepNanoseconds(uint64_t nanoseconds) {
   uint64_t end = uint64_t(deadline.tv_nsec) + nanoseconds;
   deadline.tv_sec += time_t(end / 1000000000);
   deadline.tv_nsec = long(end % 1000000000);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {}
+  UninterruptedErrorNumber([&] { return clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr); });
 }
 
 inline void SleepMilliseconds(uint32_t milliseconds) { SleepNanoseconds(uint64_t(milliseconds) * 1000000); }

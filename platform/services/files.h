@@ -92,22 +92,27 @@ bool DosHandleSizesAreLive();
 // simulated machine its files. 6 when either handle is not open.
 uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same);
 
-// Not a DOS function but a hint, never an answer. How records of one size,
-// numbered from 1, lead to each other: a record holds the 32-bit number of
-// the record read after it at byte nextAt, or where that is 0, at elseAt; 0
-// there too ends the chain.
+// 44h/00h (device information): whether handle is a character device (NUL,
+// CON, any device a name reaches) rather than a file on a disk. 6 when it is
+// not open.
+uint16_t DosHandleIsDevice(uint16_t handle, bool& device);
+
+// Not a DOS function but a hint, never an answer: how records of one size,
+// numbered from 1, lead to each other. Each record holds links, the 32-bit
+// numbers of other records, at the bytes linkAt names. The program goes on
+// from a record through the first of its links, in the order of linkAt, that
+// is not 0; where all are 0, the chain ends there.
 struct RecordLinks {
-  uint32_t firstAt;  // where record 1 starts
-  uint16_t size;     // of every record
-  uint8_t nextAt;
-  uint8_t elseAt;
+  uint32_t firstAt;   // where record 1 starts
+  uint16_t size;      // of every record
+  uint8_t linkAt[2];  // where each link lies in a record, in the order they are tried
 };
 
 // Tells the backend that the program will soon read record number record of
-// the file and, after it, the chain its links lead along. The Linux build
+// the file and, after it, the records its links lead to. The Linux build
 // starts bringing those records into the processor's caches, a few records
-// ahead of the reads that follow; DOS and the simulated machine do nothing.
-// Reads nothing for the program, moves no pointer, answers nothing and never
-// fails: a handle that is not open, a record below 1 or past the end, links
-// outside the record, are all taken and come to nothing.
+// ahead of the reads that follow; DOS does nothing, and the simulated machine
+// records the hint. Reads nothing for the program, moves no pointer, answers
+// nothing and never fails: a handle that is not open, a record below 1 or
+// past the end, links outside the record, are all taken and come to nothing.
 void PrefetchRecords(uint16_t handle, const RecordLinks& links, int32_t record);

@@ -13,7 +13,7 @@
 // - 33: the lock overlaps a byte that any handle of any process has locked,
 //   this handle's own locks included; an unlock that does not name exactly
 //   a region this handle locked;
-// - 36: the lock table is full: 20 locks held at once (SHARE's default);
+// - 36: the lock table is full: kMaxLocks held at once (limits.h);
 // - 1: no file sharing (SHARE) is loaded, whatever the handle (DOSBox 0.74
 //   answers so to every call);
 // - 6: the handle is not open.

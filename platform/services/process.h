@@ -13,7 +13,8 @@ void BackendStartup();
 // Linux build answers 5.00).
 void DosVersion(uint8_t& major, uint8_t& minor);
 // The command tail as DOS keeps it at PSP:80h, without its length byte and
-// CR: at most 126 bytes, empty when there are no arguments.
+// CR: at most kMaxTailLength bytes (limits.h), empty when there are no
+// arguments.
 void DosCommandTail(Text& tail);
 // The value of an environment variable, its case kept; false when it is
 // not set. Names are compared exactly (DOS's SET stores them in capitals).

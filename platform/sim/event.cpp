@@ -51,6 +51,8 @@ std::string Event::ToString() const {
   std::string line = sim::ToString(call);
   if (!path.empty()) line += " " + path;
   std::string arrow = " -> " + std::to_string(result);
+  // Every call has its case and there is no default, so a call added to
+  // QUORVEX_SIM_CALLS does not compile until it has its line.
   switch (call) {
     case Call::Read:
     case Call::Write:
@@ -62,8 +64,17 @@ std::string Event::ToString() const {
     case Call::Seek:
       line += " @" + std::to_string(position) + (origin == 1 ? " cur" : origin == 2 ? " end" : "") + arrow;
       break;
+    case Call::Prefetch:
+      line += " record " + std::to_string(record) + " of " + std::to_string(links.size) + " bytes from @" +
+              std::to_string(links.firstAt) + " links @" + std::to_string(links.linkAt[0]) + " @" +
+              std::to_string(links.linkAt[1]);
+      break;
     case Call::SameFile:
       line += same ? " same" : " other";
+      if (result != 0) line += arrow;
+      break;
+    case Call::DeviceInfo:
+      line += device ? " device" : " file";
       if (result != 0) line += arrow;
       break;
     case Call::Open: line += " mode " + Hex(mode, 2) + arrow; break;
@@ -102,8 +113,18 @@ std::string Event::ToString() const {
     case Call::Close:
     case Call::Ticks:
     case Call::Time: line += arrow; break;
-    default:
+    case Call::DoubleDosInvisible:
+    case Call::ReleaseDesqview:
+    case Call::ReleaseDoubleDos:
+    case Call::Idle:
+    case Call::Sti:
+    case Call::ScreenStart:
+    case Call::ScreenRestore:
+    case Call::ScreenClear:
+    case Call::Cursor:
+    case Call::Break:
       if (result != 0) line += arrow;
+      break;
   }
   return line;
 }

@@ -32,7 +32,7 @@ uint16_t Lock(State& state, uint16_t handle, bool unlock, uint32_t offset, uint3
   }
   // Locks are exclusive, also against this handle's own.
   if (AnyOverlaps(locks, offset, length)) return DosLockViolation;
-  if (LocksInTable(state) >= kLockTableSize) return DosSharingBufferOverflow;
+  if (LocksInTable(state) >= kMaxLocks) return DosSharingBufferOverflow;
   locks.push_back({handle, offset, length});
   return 0;
 }

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/services/limits.h"
 #include "platform/services/process.h"
 #include "platform/sim/state.h"
 
 using namespace sim;
 
 namespace {
-
-constexpr size_t kTailCapacity = 126;  // PSP:81h up to the CR
 
 void Fill(Text& text, const std::string& value, size_t capacity) {
   text.length = uint8_t(std::min(value.size(), capacity));
@@ -34,7 +33,7 @@ void DosVersion(uint8_t& major, uint8_t& minor) {
 void DosCommandTail(Text& tail) {
   Event event{.call = Call::Tail};
   Begin(event);
-  Fill(tail, CurrentState().commandTail, kTailCapacity);
+  Fill(tail, CurrentState().commandTail, kMaxTailLength);
   event.text.assign(reinterpret_cast<const char*>(tail.bytes), tail.length);
   End(event);
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/files.h"
+
 namespace sim {
 
 using Bytes = std::vector<uint8_t>;
@@ -29,6 +31,8 @@ struct State;
   X(Write, "write", true)                                                \
   X(Seek, "seek", true)                                                  \
   X(SameFile, "samefile", false)                                         \
+  X(DeviceInfo, "deviceinfo", false)                                     \
+  X(Prefetch, "prefetch", false)                                         \
   X(Lock, "lock", true)                                                  \
   X(Unlock, "unlock", true)                                              \
   X(FindFirst, "findfirst", true)                                        \
@@ -85,6 +89,7 @@ struct Event {
   int64_t offset = 0;            // Lock, Unlock
   int64_t length = 0;            // Lock, Unlock
   bool same = false;             // SameFile: the two handles reach one file
+  bool device = false;           // DeviceInfo: the handle is a device's
   uint8_t mode = 0;              // Open
   uint8_t origin = 0;            // Seek: SeekFromStart, SeekFromCurrent, SeekFromEnd
   uint8_t mask = 0;              // FindFirst: the attribute mask
@@ -93,6 +98,8 @@ struct Event {
   uint16_t milliseconds = 0;     // Delay
   int32_t date = 0;              // GetDate, SetDate: yyyymmdd
   uint32_t ticks = 0;            // BiosTime
+  int32_t record = 0;            // Prefetch: the record it names
+  RecordLinks links{};           // Prefetch: how the records lead on
   uint32_t result = 0;           // the call's error number or answer (Version: major * 256 + minor; BiosTime:
                                  // the midnight flag; HeapAlloc, WordStore: 0 or 8 when refused; Env: 1 when set)
   std::string text{};            // a console line, standard output, the command tail, Env's value

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/services/clocks.h"
+#include "platform/services/limits.h"
 #include "platform/sim/sim.h"
 
 namespace sim {
@@ -82,9 +83,9 @@ struct ProgramEnd {
   int code;
 };
 
-constexpr uint16_t kFirstHandle = 5;
-constexpr uint16_t kLastHandle = 19;  // a 20-entry handle table, 0-4 being the standard devices
-constexpr size_t kLockTableSize = 20;
+// Handles for files follow those of the standard devices.
+constexpr uint16_t kFirstHandle = kStandardHandles;
+constexpr uint16_t kLastHandle = kProcessHandles - 1;
 
 struct State {
   // file system

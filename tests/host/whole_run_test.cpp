@@ -1,270 +1,29 @@
-// Whole runs of the quorvex binary over BBS directories on disk: where
-// CONFIG.SL2, NODES.SL2 and USER.SL2 are found, what a bad configuration or
-// user file does, how NODES.SL2 grows, and that CONFIG.SL2 and USER.SL2 are
-// never written.
+// Whole runs of the quorvex binary over the whole-run scenario table
+// (tests/kit/whole_run_scenarios.h): exit code, console line, report, and
+// every file as the scenario has it afterwards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/kit/case_name.h"
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
-#include "tools/bbsimage/bbs_image.h"
+#include "tests/kit/whole_run_scenarios.h"
 
 namespace {
 
-using namespace bbsimage;
 namespace fs = std::filesystem;
 
-// Where the files go, relative to the directory the program starts in.
-struct Layout {
-  Bbs bbs;
-  std::string configAt = "";     // directory of CONFIG.SL2, with its trailing '/'
-  std::string dataAt = "DATA/";  // prefix of NODES.SL2 and USER.SL2, as DataPath names it
-  bool writeConfig = true;
-  bool writeNodes = true;
-  bool writeUsers = true;
-  std::map<std::string, Bytes> extraFiles;
-  std::vector<std::string> readOnly;
-  uint64_t userFileLength = 0;  // when set, USER.SL2 is made this long, the rest a hole
-  kit::Environment environment;
-  std::vector<std::string> arguments{"REPORT.TXT"};
-};
-
-struct Expected {
-  int exitCode = 0;
-  std::string line{};  // a console line that must be shown, if not empty
-  bool report = true;
-  std::map<std::string, Bytes> files{};  // contents after the run
-};
-
-struct Scenario {
-  std::string name;
-  std::function<void(Layout&)> arrange;
-  std::function<void(Expected&)> expect;
-};
-
-// Test names say which scenario failed; the bytes of a Scenario say nothing.
-void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
-
-Bytes Zeros(size_t records) { return Bytes(records * kNodeRecordSize, 0); }
-
-Bytes Concat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-UserFile SomeUsers() {
-  return MakeUserFile({"Springfield, IL", "Denver,CO", "Las Vegas Nevada", "", "Chicago"}, Shape::Random);
-}
-
-const std::string kUsage = "You must add a path and name for the output file.";
-const std::string kNotOpened = "Could not open CONFIG File";
-const std::string kMismatch = "Version mismatch -- Please run CONFIG program";
-
-void ExpectTheDefaults(Expected&) {}
-
-Scenario Ok(std::string name, std::function<void(Layout&)> arrange,
-            std::function<void(Expected&)> expect = ExpectTheDefaults) {
-  return {std::move(name), std::move(arrange), std::move(expect)};
-}
-
-// A run that ends with failure's exit code and console line, and writes no report.
-Scenario Fails(std::string name, Expected failure, std::function<void(Layout&)> arrange) {
-  failure.report = false;
-  return {std::move(name), std::move(arrange), [failure](Expected& e) { e = failure; }};
-}
-
-std::function<void(Expected&)> NodesBecome(Bytes bytes, const std::string& at = "DATA/NODES.SL2") {
-  return [bytes, at](Expected& e) { e.files[at] = bytes; };
-}
-
-// A link one past the last record, reached late in the walk.
-void LinkPastTheEnd(Layout& s) {
-  s.bbs.users = MakeUserFile({"Springfield, IL", "Denver,CO", "Texas"}, Shape::RightList);
-  s.bbs.users.Record(3).right = 4;
-}
-
-const std::string kRarar70 = std::string(60, 'B');
-const std::string kRarar59 = std::string(59, 'C');
-
-// clang-format off
-std::vector<Scenario> Scenarios() {
-  return {
-      Ok("ConfigInCurrentDirectoryAndRararNotConsulted",
-         [](Layout& s) {
-           s.extraFiles["ELSEWHERE/CONFIG.SL2"] = ConfigBytes({.configVersion = 199});
-           s.environment = {{"RARAR", "ELSEWHERE"}};
-         }),
-      Ok("RararRelativeWithoutBackslash",
-         [](Layout& s) {
-           s.configAt = "BBS/";
-           s.environment = {{"RARAR", "BBS"}};
-         }),
-      Ok("RararRelativeWithBackslash",
-         [](Layout& s) {
-           s.configAt = "BBS/";
-           s.environment = {{"RARAR", "BBS\\"}};
-         }),
-      Ok("RararOf70CharactersCutTo60",
-         [](Layout& s) {
-           s.configAt = kRarar70 + "/";
-           s.environment = {{"RARAR", kRarar70 + "\\IGNORED12"}};
-         }),
-      Ok("RararCutJustAfterABackslash",
-         [](Layout& s) {
-           s.configAt = kRarar59 + "/";
-           s.environment = {{"RARAR", kRarar59 + "\\XXXXXXXXXX"}};
-         }),
-      Fails("NoConfigAnywhere", {.exitCode = 0, .line = kNotOpened}, [](Layout& s) { s.writeConfig = false; }),
-      Fails("ConfigInRararDirectoryOnlyWhenSet", {.exitCode = 0, .line = kNotOpened},
-            [](Layout& s) { s.configAt = "BBS/"; }),
-      Fails("Config6857Bytes", {.exitCode = 1, .line = kMismatch}, [](Layout& s) { s.bbs.config.size = 6857; }),
-      Fails("Config6859Bytes", {.exitCode = 1, .line = kMismatch}, [](Layout& s) { s.bbs.config.size = 6859; }),
-      Fails("Version199", {.exitCode = 1, .line = kMismatch}, [](Layout& s) { s.bbs.config.configVersion = 199; }),
-      Ok("Version200", [](Layout& s) { s.bbs.config.configVersion = 200; }),
-      Fails("Version8000hIsNegative", {.exitCode = 1, .line = kMismatch},
-            [](Layout& s) { s.bbs.config.configVersion = int16_t(0x8000); }),
-      Ok("NodeCount0GivesRecord0",
-         [](Layout& s) {
-           s.bbs.config.nodeCount = 0;
-           s.bbs.config.nodeNumber = 0;
-           s.bbs.nodes = {};
-         },
-         NodesBecome(Zeros(1))),
-      Ok("NodeCount1GivesRecords0And1", [](Layout& s) { s.bbs.nodes = {}; }, NodesBecome(Zeros(2))),
-      Ok("NodeCount2GivesRecords0To2",
-         [](Layout& s) {
-           s.bbs.config.nodeCount = 2;
-           s.bbs.nodes = {};
-         },
-         NodesBecome(Zeros(3))),
-      Ok("NegativeNodeCountWritesNothing",
-         [](Layout& s) {
-           s.bbs.config.nodeCount = -3;
-           s.bbs.config.nodeNumber = 0;
-           s.bbs.nodes = NodesBytes(1);
-         },
-         NodesBecome(NodesBytes(1))),
-      Ok("StrayTailOverwrittenByTheFirstZeroRecord",
-         [](Layout& s) {
-           s.bbs.config.nodeCount = 2;
-           s.bbs.nodes = NodesBytes(2, 44);
-         },
-         NodesBecome(Concat(NodesBytes(2), Zeros(1)))),
-      Ok("EnoughNodeRecordsLeftAlone",
-         [](Layout& s) {
-           s.bbs.config.nodeCount = 2;
-           s.bbs.nodes = NodesBytes(3);
-         },
-         NodesBecome(NodesBytes(3))),
-      // Positions past 32,767 bytes are formed wide: the first 300 records stay as they were.
-      Ok("NodeCountBeyond255ExtendsWithoutWrapping",
-         [](Layout& s) {
-           s.bbs.config.nodeCount = 600;
-           s.bbs.config.nodeNumber = 550;
-           s.bbs.nodes = NodesBytes(300);
-         },
-         NodesBecome(Concat(NodesBytes(300), Zeros(301)))),
-      Ok("NodesInDataPathBeforeConfigDir",
-         [](Layout& s) {
-           s.bbs.nodes = {};
-           s.extraFiles["NODES.SL2"] = {};
-         },
-         [](Expected& e) {
-           e.files["DATA/NODES.SL2"] = Zeros(2);
-           e.files["NODES.SL2"] = {};
-         }),
-      Ok("NodesOnlyInConfigDir",
-         [](Layout& s) {
-           s.writeNodes = false;
-           s.configAt = "BBS/";
-           s.environment = {{"RARAR", "BBS"}};
-           s.extraFiles["BBS/NODES.SL2"] = {};
-         },
-         NodesBecome(Zeros(2), "BBS/NODES.SL2")),
-      Fails("NodesNowhere", {.exitCode = 0, .line = kNotOpened}, [](Layout& s) { s.writeNodes = false; }),
-      Fails("NodeNumberBeyondTheNodeRecords", {.exitCode = 2, .line = "READ Error 100 on file DATA\\NODES.SL2"},
-            [](Layout& s) {
-              s.bbs.config.nodeCount = 2;
-              s.bbs.config.nodeNumber = 5;
-              s.bbs.nodes = NodesBytes(3);
-            }),
-      Fails("NegativeNodeNumber", {.exitCode = 2, .line = "READ Error 100 on file DATA\\NODES.SL2"},
-            [](Layout& s) { s.bbs.config.nodeNumber = -1; }),
-      Ok("DataPathWithoutBackslashIsAPrefix",
-         [](Layout& s) {
-           s.bbs.config.dataPath = "DATA";
-           s.dataAt = "DATA";
-         }),
-      Ok("EmptyDataPathIsTheCurrentDirectory",
-         [](Layout& s) {
-           s.bbs.config.dataPath = "";
-           s.dataAt = "";
-         }),
-      Fails("ReadOnlyConfig", {.exitCode = 0, .line = kNotOpened}, [](Layout& s) { s.readOnly = {"CONFIG.SL2"}; }),
-      Fails("ReadOnlyUserFile", {.exitCode = 0, .line = kNotOpened}, [](Layout& s) { s.readOnly = {"DATA/USER.SL2"}; }),
-      Fails("MissingUserFile", {.exitCode = 0, .line = kNotOpened}, [](Layout& s) { s.writeUsers = false; }),
-      Fails("MissingArgument", {.exitCode = 0, .line = kUsage}, [](Layout& s) { s.arguments = {}; }),
-      // The argument is tested only after the whole walk: the bad link is met first.
-      Fails("MissingArgumentAfterTheWalk", {.exitCode = 2, .line = "READ Error 100 on file DATA\\USER.SL2"},
-            [](Layout& s) {
-              LinkPastTheEnd(s);
-              s.arguments = {};
-            }),
-      Fails("LinkOnePastTheLastRecord", {.exitCode = 2, .line = "READ Error 100 on file DATA\\USER.SL2"},
-            LinkPastTheEnd),
-      // Sizes of 2 GB and more are unsigned, and sizes past 32 bits are taken as 4 GB less a byte.
-      Ok("UserFileOf3GiB", [](Layout& s) { s.userFileLength = uint64_t(3) << 30; }),
-      Ok("UserFileJustPast4GiB", [](Layout& s) { s.userFileLength = (uint64_t(1) << 32) + 100; }),
-      // Two records past the last one that 32-bit positions reach, whose position wraps round onto the header.
-      Fails("LinkWrappingRoundOntoTheHeader",
-            {.exitCode = 2, .line = "Damaged tree: record 16777213 out of range on file DATA\\USER.SL2"},
-            [](Layout& s) {
-              LinkPastTheEnd(s);
-              s.bbs.users.Record(3).right = 16777213;
-              s.userFileLength = (uint64_t(1) << 32) + 100;
-            }),
-      Fails("CycleInTheTree", {.exitCode = 2, .line = "Damaged tree: record 1 reached twice on file DATA\\USER.SL2"},
-            [](Layout& s) { s.bbs.users.Record(s.bbs.users.root).left = s.bbs.users.root; }),
-  };
-}
-// clang-format on
-
-class WholeRunTest : public ::testing::TestWithParam<Scenario> {};
+class WholeRunTest : public ::testing::TestWithParam<kit::RunScenario> {};
 
 TEST_P(WholeRunTest, Runs) {
-  const Scenario& scenario = GetParam();
-  Layout setup;
-  setup.bbs.config = {.nodeNumber = 1, .nodeCount = 1, .dataPath = "DATA\\"};
-  setup.bbs.users = SomeUsers();
-  scenario.arrange(setup);
-  Expected expected;
-  scenario.expect(expected);
-
   kit::TempDir dir;
-  std::map<std::string, Bytes> unchanged = setup.extraFiles;
-  if (setup.writeConfig) unchanged[setup.configAt + "CONFIG.SL2"] = ConfigBytes(setup.bbs.config);
-  if (setup.writeUsers) unchanged[setup.dataAt + "USER.SL2"] = UserFileBytes(setup.bbs.users);
-  std::map<std::string, Bytes> written = unchanged;
-  if (setup.writeNodes) written[setup.dataAt + "NODES.SL2"] = setup.bbs.nodes;
-  for (const auto& [path, bytes] : written) dir.Write(path, bytes);
-  std::string users = setup.dataAt + "USER.SL2";
-  if (setup.userFileLength != 0) {
-    fs::resize_file(fs::path(dir.path()) / users, setup.userFileLength);
-    unchanged.erase(users);  // too long to read back whole
-  }
-  for (const std::string& path : setup.readOnly) {
-    fs::permissions(fs::path(dir.path()) / path,
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-  }
+  kit::LaidOut laid = kit::LayOut(GetParam(), dir);
+  const kit::RunLayout& setup = laid.setup;
+  const kit::RunExpected& expected = laid.expected;
 
   kit::ProgramRun run = kit::RunProgram(QUORVEX_BINARY, setup.arguments, dir.path(), setup.environment);
 
@@ -274,20 +33,20 @@ TEST_P(WholeRunTest, Runs) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), expected.line), lines.end()) << run.err;
   }
   EXPECT_EQ(dir.Exists("REPORT.TXT"), expected.report);
-  for (const auto& [path, bytes] : unchanged) {
+  for (const auto& [path, bytes] : laid.unchanged) {
     if (expected.files.count(path) == 0) {
       EXPECT_EQ(dir.Read(path), bytes) << path << " changed";
     }
   }
   for (const auto& [path, bytes] : expected.files) EXPECT_EQ(dir.Read(path), bytes) << path;
   if (setup.userFileLength != 0) {
-    EXPECT_EQ(fs::file_size(fs::path(dir.path()) / users), setup.userFileLength);
+    EXPECT_EQ(fs::file_size(fs::path(dir.path()) / (setup.dataAt + "USER.SL2")), setup.userFileLength);
   }
   if (expected.files.empty() && setup.writeNodes && expected.exitCode != 0) {
     EXPECT_EQ(dir.Read(setup.dataAt + "NODES.SL2"), setup.bbs.nodes) << "NODES.SL2 changed";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, WholeRunTest, ::testing::ValuesIn(Scenarios()), kit::CaseName());
+INSTANTIATE_TEST_SUITE_P(Scenarios, WholeRunTest, ::testing::ValuesIn(kit::WholeRunScenarios()), kit::CaseName());
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
-
-#include "tools/bbsimage/bbs_image.h"
+#include <vector>
 
 namespace contract {
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -37,9 +37,13 @@ void InstallContractDrive(const std::string& root) {
       std::filesystem::create_directories(path);
       continue;
     }
-    std::vector<uint8_t> bytes(size_t(entry.size));
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = contract::Pattern(uint32_t(i));
-    bbsimage::WriteFile(path, bytes);
+    std::vector<char> bytes(size_t(entry.size));
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(contract::Pattern(uint32_t(i)));
+    // Written with the C++ library alone, so that the Windows runner shares it.
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path);
     if (entry.readOnly) chmod(path.c_str(), 0444);
   }
 }

@@ -21,9 +21,7 @@ void CountSampleLocations() {
   for (const auto& [name, count] : SampleCounts()) {
     // "ZZ" is no region's code.
     const char* token = name == "UNKNOWN" ? "ZZ" : name == "UNLISTED" ? "" : name.c_str();
-    Text text;
-    TextClear(text);
-    TextAppend(text, token);
+    TextView text{reinterpret_cast<const uint8_t*>(token), uint8_t(TextLength(token))};
     for (int32_t i = 0; i < count; ++i) ClassifyToken(text);
   }
 }

@@ -240,10 +240,8 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
 
   const std::string changes = dir.path() + "/quorvex_" + kDebianVersion + "_" + Architecture() + ".changes";
   // No bug of Debian's asks for this package, so its first changelog entry
-  // closes none. lintian counts no checked memcpy, which is all makebbs has,
-  // and so finds no fortified call there.
-  EXPECT_EQ(LintianTags(changes), (std::set<std::string>{"W: quorvex: initial-upload-closes-no-bugs",
-                                                         "I: quorvex: hardening-no-fortify-functions"}));
+  // closes none.
+  EXPECT_EQ(LintianTags(changes), (std::set<std::string>{"W: quorvex: initial-upload-closes-no-bugs"}));
 }
 
 TEST(DebianPackage, SourcePackageFromTheOrigTarball) {

@@ -3,6 +3,7 @@
 #include "platform/services/contract/cases.h"
 #include "platform/services/files.h"
 #include "platform/services/find.h"
+#include "platform/services/limits.h"
 
 namespace contract {
 
@@ -169,14 +170,14 @@ void ClosedHandles(const Environment&, Findings& found) {
   found.Equal("seek", DosSeek(handle, 0, SeekFromStart, position), DosInvalidHandle);
 }
 
-// A process's 20 handles, less the five of the standard devices.
+// A process opens as many files at once as limits.h says, and no more.
 void FifteenFilesAtATime(const Environment&, Findings& found) {
-  uint16_t handles[15];
+  uint16_t handles[kMaxOpenFiles];
   uint8_t opened = 0;
   for (uint16_t& handle : handles) opened = uint8_t(opened + (DosOpen(kDataFile, ModeRead, handle) == 0));
-  found.Equal("files opened", opened, 15);
+  found.Equal("files opened", opened, kMaxOpenFiles);
   uint16_t more = 0;
-  found.Equal("the 16th", DosOpen(kEmptyFile, ModeRead, more), DosTooManyOpenFiles);
+  found.Equal("one more", DosOpen(kEmptyFile, ModeRead, more), DosTooManyOpenFiles);
   found.Equal("nor a create", DosCreate("C:\\NEW.BIN", more), DosTooManyOpenFiles);
   int32_t size = 0;
   found.Equal("which made no file", DosFindFirst("C:\\NEW.BIN", AttrArchive, size), DosNoMoreFiles);
@@ -376,6 +377,25 @@ void HandlesOnOneNameReachOneFile(const Environment&, Findings& found) {
   CloseOrNote(found, first);
 }
 
+void DevicesAreToldFromFiles(const Environment&, Findings& found) {
+  const char* const kDevices[] = {"C:\\SUB\\NUL.SL2", "CON"};
+  for (const char* name : kDevices) {
+    uint16_t handle = OpenOrNote(found, name, ModeWrite);
+    bool device = false;
+    found.Equal(name, DosHandleIsDevice(handle, device), 0);
+    found.True("a device", device);
+    CloseOrNote(found, handle);
+  }
+  uint16_t handle = OpenOrNote(found, kDataFile, ModeReadWrite);
+  bool device = true;
+  found.Equal("a file", DosHandleIsDevice(handle, device), 0);
+  found.True("no device", !device);
+  CloseOrNote(found, handle);
+  device = true;
+  found.Equal("a handle closed", DosHandleIsDevice(handle, device), DosInvalidHandle);
+  found.True("no device for a closed handle", !device);
+}
+
 // A node appends through its own handle: a handle whose size is live reads
 // the new bytes, one that keeps its size knows only the end it learned.
 void SizeSeenThroughAnotherHandle(const Environment&, Findings& found) {
@@ -405,7 +425,8 @@ void PrefetchIsOnlyAHint(const Environment&, Findings& found) {
   const uint8_t kLink[] = {3, 0, 0, 0};
   uint16_t done = 0;
   found.Equal("write the link", SeekAndWrite(handle, 2, kLink, sizeof kLink, done), 0);
-  const RecordLinks kShapes[] = {{0, 10, 2, 6}, {0, 0, 0, 0}, {290, 300, 255, 250}, {0xFFFFFFFF, 0xFFFF, 0, 4}};
+  const RecordLinks kShapes[] = {
+      {0, 10, {2, 6}}, {0, 0, {0, 0}}, {290, 300, {255, 250}}, {0xFFFFFFFF, 0xFFFF, {0, 4}}, {0, 10, {6, 2}}};
   const int32_t kRecords[] = {1, 3, 0, -7, 31, 0x7FFFFFFF};
   for (const RecordLinks& links : kShapes) {
     for (int32_t record : kRecords) PrefetchRecords(handle, links, record);

@@ -2,6 +2,7 @@
 // exclusive, per handle and binding on every read and write.
 #include "platform/services/contract/cases.h"
 #include "platform/services/files.h"
+#include "platform/services/limits.h"
 #include "platform/services/locks.h"
 
 namespace contract {
@@ -54,12 +55,12 @@ void TwentyLocksAtATime(const Environment&, Findings& found) {
   uint16_t a = OpenOrNote(found, kDataFile, ModeReadWrite);
   uint16_t b = OpenOrNote(found, kDataFile, ModeReadWrite);
   uint8_t granted = 0;
-  for (uint8_t i = 0; i < 10; ++i) {
+  for (uint8_t i = 0; i < kMaxLocks / 2; ++i) {
     granted = uint8_t(granted + (Lock(a, i * 2u, 1) == 0) + (Lock(b, 100u + i * 2u, 1) == 0));
   }
-  found.Equal("locks granted", granted, 20);
-  found.Equal("the 21st", Lock(a, 50, 1), DosSharingBufferOverflow);
-  found.Equal("the 21st through another handle", Lock(b, 60, 1), DosSharingBufferOverflow);
+  found.Equal("locks granted", granted, kMaxLocks);
+  found.Equal("one more", Lock(a, 50, 1), DosSharingBufferOverflow);
+  found.Equal("one more through another handle", Lock(b, 60, 1), DosSharingBufferOverflow);
   found.Equal("unlock one", Unlock(a, 0, 1), 0);
   found.Equal("then one more", Lock(b, 60, 1), 0);
   found.Equal("and no more", Lock(a, 0, 1), DosSharingBufferOverflow);

@@ -1,13 +1,12 @@
 // The contract of services/process.h: the command tail, the environment and
 // the DOS version.
 #include "platform/services/contract/cases.h"
+#include "platform/services/limits.h"
 #include "platform/services/process.h"
 
 namespace contract {
 
 namespace {
-
-constexpr uint8_t kLongestTail = 126;
 
 bool TailIs(const Environment& machine, const char* tail) {
   machine.setCommandTail(tail);
@@ -22,10 +21,10 @@ void CommandTail(const Environment& machine, Findings& found) {
   found.True("one argument", TailIs(machine, " REPORT.TXT"));
   found.True("two arguments", TailIs(machine, " C:\\BBS\\BLT\\STATES.TXT extra"));
   found.True("none", TailIs(machine, ""));
-  char longest[kLongestTail + 1];
+  char longest[kMaxTailLength + 1];
   longest[0] = ' ';
-  for (uint8_t i = 1; i < kLongestTail; ++i) longest[i] = char('A' + i % 26);
-  longest[kLongestTail] = 0;
+  for (uint8_t i = 1; i < kMaxTailLength; ++i) longest[i] = char('A' + i % 26);
+  longest[kMaxTailLength] = 0;
   found.True("the longest", TailIs(machine, longest));
 }
 

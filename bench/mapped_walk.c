@@ -1,0 +1,86 @@
+/* The machine's own limit for quorvex's walk: a bare program that maps
+ * USER.SL2 and walks its tree in the same order as quorvex and pread_floor,
+ * copying each 256-byte record out of the mapping when it is reached and
+ * once more after its left subtree, and nothing else: no system call per
+ * record, no classifying, no visited bits, no lock checks.
+ *
+ *   mapped_walk USER.SL2
+ *
+ * Prints the number of records visited, so that a run can be checked. */
+#include <fcntl.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+enum { kRecordSize = 256 };
+
+static uint32_t Le32(const unsigned char* bytes) {
+  return (uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 | (uint32_t)bytes[3] << 24;
+}
+
+static const unsigned char* file;
+static uint64_t fileSize;
+static uint32_t dataOffset;
+/* Not static, so that the compiler must make every copy in full. */
+unsigned char record[kRecordSize];
+
+static void CopyAt(uint64_t position, size_t count) {
+  if (position > fileSize || count > fileSize - position) {
+    fprintf(stderr, "no record at %llu\n", (unsigned long long)position);
+    exit(1);
+  }
+  memcpy(record, file + position, count);
+}
+
+static void CopyRecord(int32_t n) { CopyAt((uint64_t)(uint32_t)(n - 1) * kRecordSize + dataOffset, kRecordSize); }
+
+int main(int argc, char** argv) {
+  int fd;
+  struct stat info;
+  if (argc != 2 || (fd = open(argv[1], O_RDONLY)) < 0 || fstat(fd, &info) != 0) {
+    fprintf(stderr, "usage: mapped_walk USER.SL2\n");
+    return 2;
+  }
+  fileSize = (uint64_t)info.st_size;
+  file = fileSize == 0 ? NULL : mmap(NULL, fileSize, PROT_READ, MAP_SHARED, fd, 0);
+  if (file == MAP_FAILED) {
+    perror("mmap");
+    return 1;
+  }
+  CopyAt(0, 12);
+  dataOffset = Le32(record + 4);
+  CopyAt(12, 12);
+  int32_t n = (int32_t)Le32(record);
+
+  size_t depth = 0, room = 1024;
+  int32_t* pending = malloc(room * sizeof *pending);
+  long visits = 0;
+  if (pending == NULL) return 1;
+  if (n == 0) goto done;
+  for (;;) {
+    while (n != 0) {
+      CopyRecord(n);
+      int32_t left = (int32_t)Le32(record + 1);
+      if (left != 0) {
+        if (depth == room && (pending = realloc(pending, (room *= 2) * sizeof *pending)) == NULL) return 1;
+        pending[depth++] = n;
+        n = left;
+      } else {
+        ++visits;
+        n = (int32_t)Le32(record + 5);
+      }
+    }
+    if (depth == 0) break;
+    n = pending[--depth];
+    CopyRecord(n);
+    ++visits;
+    n = (int32_t)Le32(record + 5);
+  }
+done:
+  printf("%ld\n", visits);
+  return 0;
+}

@@ -1,0 +1,119 @@
+// The Windows build under Wine beside a BBS node on Linux that holds
+// open-file-description locks on USER.SL2, as a node under a DOS emulator
+// there does: Wine turns the program's region locks into locks on the Linux
+// file, so the two refuse each other's locks, and the program finds the
+// node's locks before each read, which Wine would let through.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/kit/node_lock.h"
+#include "tests/kit/run_program.h"
+#include "tests/kit/temp_dir.h"
+#include "tests/windows/windows_build.h"
+#include "tools/bbsimage/bbs_image.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace bbsimage;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A two-node BBS in one directory, and the bulletin of a run that no node disturbs.
+class WindowsLiveNodes : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<std::string> locations;
+    const char* kSome[] = {"AUSTIN, TX", "TORONTO, ON", "Denver,CO", "Springfield, IL", "Chicago"};
+    for (int i = 0; i < 100; ++i) locations.push_back(kSome[i % 5]);
+    bbs.config = {.nodeNumber = 1, .nodeCount = 2, .dataPath = "", .waitMethod = 2};
+    bbs.nodes = NodesBytes(3);
+    bbs.users = MakeUserFile(locations, Shape::Random);
+    WriteBbs(bbs, dir.path(), dir.path());
+    userFile = dir.path() + "/USER.SL2";
+    kit::ProgramRun run = Run();
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    undisturbed = kit::ReadFile(dir.path() + "/REPORT.TXT");
+  }
+  kit::ProgramRun Run() {
+    return windows::Run(windows::BuildFile("quorvex.exe"), {"REPORT.TXT"}, {.directory = dir.path()});
+  }
+  uint32_t RecordAt(int32_t n) const { return bbs.users.dataOffset + uint32_t(n - 1) * kUserRecordSize; }
+  void ExpectTheUndisturbedBulletin() { EXPECT_EQ(kit::ReadFile(dir.path() + "/REPORT.TXT"), undisturbed); }
+
+  kit::TempDir dir;
+  Bbs bbs;
+  std::string userFile;
+  std::string undisturbed;
+};
+
+TEST_F(WindowsLiveNodes, ANodesHeaderLockIsWaitedOut) {
+  kit::NodeLock node(userFile, 0, 12, 3000);
+  ASSERT_TRUE(node.locked());
+  Clock::time_point start = Clock::now();
+  kit::ProgramRun run = Run();
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_GE(SecondsSince(start), 3.0 + 1.0);  // the lock, and the pause after the working line
+  ExpectTheUndisturbedBulletin();
+}
+
+// Wine reads through the node's lock; the program must not.
+TEST_F(WindowsLiveNodes, ANodesRecordLockIsWaitedOut) {
+  kit::NodeLock node(userFile, RecordAt(50), kUserRecordSize, 2000);
+  ASSERT_TRUE(node.locked());
+  Clock::time_point start = Clock::now();
+  kit::ProgramRun run = Run();
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_GE(SecondsSince(start), 2.0 + 1.0);
+  ExpectTheUndisturbedBulletin();
+}
+
+struct flock HeaderLock(short type) {
+  struct flock lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 12;
+  return lock;
+}
+
+// The program holds its header lock for an instant while it reads the
+// header. A node on Linux (this test) looks for that lock without taking
+// one, as often as it can; once it sees it, it asks for the same bytes and
+// must be refused. A run whose instant the look missed is tried again.
+TEST_F(WindowsLiveNodes, ItsHeaderLockRefusesANode) {
+  int fd = open(userFile.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  bool refused = false;
+  for (int attempt = 0; attempt < 10 && !refused; ++attempt) {
+    auto program = windows::Start(windows::BuildFile("quorvex.exe"), {"REPORT.TXT"}, {.directory = dir.path()});
+    Clock::time_point start = Clock::now();
+    while (!refused && SecondsSince(start) < 1.0) {
+      struct flock look = HeaderLock(F_WRLCK);
+      ASSERT_EQ(fcntl(fd, F_OFD_GETLK, &look), 0);
+      if (look.l_type == F_UNLCK) continue;
+      struct flock take = HeaderLock(F_WRLCK);
+      if (fcntl(fd, F_OFD_SETLK, &take) == 0) {
+        struct flock give = HeaderLock(F_UNLCK);
+        fcntl(fd, F_OFD_SETLK, &give);
+        continue;
+      }
+      EXPECT_EQ(errno, EAGAIN);
+      refused = true;
+    }
+    program->CloseInput();
+    kit::ProgramRun run = program->Wait();
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    ExpectTheUndisturbedBulletin();
+  }
+  close(fd);
+  EXPECT_TRUE(refused) << "the node never saw the program's header lock";
+}
+
+}  // namespace

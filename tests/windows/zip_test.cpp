@@ -1,0 +1,116 @@
+// The Windows zip as an operator unpacks it: what it holds, its texts with
+// CR LF line ends, programs that load only Windows's own DLLs, and its
+// publish step under Wine, which puts only a whole new bulletin in place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "tests/kit/program_on_path.h"
+#include "tests/kit/run_program.h"
+#include "tests/kit/temp_dir.h"
+#include "tests/windows/windows_build.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kZipName = "quorvex-" QUORVEX_VERSION "-win64";
+
+// The zip unpacked into a directory of its own, with the sample BBS made
+// the BBS directory of the tests' runs.
+class WindowsZip : public testing::Test {
+ protected:
+  void SetUp() override {
+    kit::ProgramRun unpacked =
+        kit::RunProgram(QUORVEX_CMAKE, {"-E", "tar", "xf", windows::BuildFile(kZipName + ".zip")}, dir.path());
+    ASSERT_EQ(unpacked.exitCode, 0) << unpacked.err;
+    top = dir.path() + "/" + kZipName;
+    bbs = top + "/sample";
+  }
+  std::string WindowsPath(const std::string& path) const {
+    std::string windows = "Z:" + path;
+    for (char& c : windows) c = c == '/' ? '\\' : c;
+    return windows;
+  }
+  kit::ProgramRun Publish(const std::string& bulletin) {
+    return windows::Run(top + "/publish-bulletin.exe", {WindowsPath(bulletin)}, {.directory = bbs});
+  }
+  // The bulletin the Linux build writes for the same BBS.
+  std::string LinuxBulletin() {
+    kit::TempDir copy;
+    fs::copy(bbs, copy.path(), fs::copy_options::recursive);
+    kit::ProgramRun run = kit::RunProgram(QUORVEX_BINARY, {"BULLETIN.TXT"}, copy.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return kit::ReadFile(copy.path() + "/BULLETIN.TXT");
+  }
+
+  kit::TempDir dir;
+  std::string top;
+  std::string bbs;
+};
+
+TEST_F(WindowsZip, HoldsTheProgramsTheSampleAndTheirTexts) {
+  std::set<std::string> held;
+  for (const auto& entry : fs::recursive_directory_iterator(top)) held.insert(fs::relative(entry.path(), top).string());
+  EXPECT_EQ(held,
+            (std::set<std::string>{"quorvex.exe", "publish-bulletin.exe", "README-Windows.txt", "quorvex-bulletin.xml",
+                                   "sample", "sample/CONFIG.SL2", "sample/NODES.SL2", "sample/USER.SL2"}));
+  for (const char* text : {"README-Windows.txt", "quorvex-bulletin.xml"}) {
+    std::string bytes = kit::ReadFile(top + "/" + text);
+    EXPECT_FALSE(std::regex_search(bytes, std::regex("[^\r]\n"))) << text << " has a line end without CR";
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << text;
+  }
+  std::string task = kit::ReadFile(top + "/quorvex-bulletin.xml");
+  EXPECT_NE(task.find("<Command>C:\\QUORVEX\\publish-bulletin.exe</Command>"), std::string::npos);
+  EXPECT_EQ(kit::ReadFile(top + "/quorvex.exe"), kit::ReadFile(windows::BuildFile("quorvex.exe")));
+}
+
+TEST_F(WindowsZip, ProgramsLoadOnlyWindowsOwnDlls) {
+  std::string objdump = kit::ProgramOnPath("x86_64-w64-mingw32-objdump", "binutils-mingw-w64-x86-64");
+  const std::set<std::string> kWindowsOwn = {"KERNEL32.dll", "msvcrt.dll"};
+  for (const char* program : {"quorvex.exe", "publish-bulletin.exe"}) {
+    kit::ProgramRun run = kit::RunProgram(objdump, {"-p", top + "/" + program}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::set<std::string> loaded;
+    std::regex dll("DLL Name: (\\S+)");
+    for (std::sregex_iterator at(run.out.begin(), run.out.end(), dll), end; at != end; ++at) loaded.insert((*at)[1]);
+    EXPECT_FALSE(loaded.empty()) << program;
+    for (const std::string& name : loaded) EXPECT_TRUE(kWindowsOwn.count(name) != 0) << program << " loads " << name;
+  }
+}
+
+TEST_F(WindowsZip, PublishingPutsTheNewBulletinInPlace) {
+  fs::create_directories(bbs + "/BLT");
+  std::string bulletin = bbs + "/BLT/STATES.TXT";
+  std::string before = "the bulletin before\r\n";
+  std::ofstream(bulletin, std::ios::binary) << before;
+  kit::ProgramRun run = Publish(bulletin);
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(kit::ReadFile(bulletin), LinuxBulletin());
+  EXPECT_FALSE(fs::exists(bbs + "/BLT/STATES.NEW"));
+}
+
+// A whole bulletin that an earlier run left as the new file, and a run that
+// writes none: neither is published, and the old bulletin stays.
+TEST_F(WindowsZip, PublishingNeverPutsAStaleNewFileInPlace) {
+  fs::create_directories(bbs + "/BLT");
+  std::string bulletin = bbs + "/BLT/STATES.TXT";
+  std::string before = "the bulletin before\r\n";
+  std::ofstream(bulletin, std::ios::binary) << before;
+  std::string stale = LinuxBulletin();
+  std::ofstream(bbs + "/BLT/States.New", std::ios::binary) << stale;
+  fs::remove(bbs + "/CONFIG.SL2");
+  kit::ProgramRun run = Publish(bulletin);
+  EXPECT_NE(run.exitCode, 0);
+  std::vector<std::string> lines = windows::Lines(run.out);
+  EXPECT_EQ(lines, std::vector<std::string>{"Could not open CONFIG File"}) << run.out;
+  EXPECT_NE(run.err.find("publish-bulletin: quorvex wrote no bulletin"), std::string::npos) << run.err;
+  EXPECT_EQ(kit::ReadFile(bulletin), before);
+  EXPECT_FALSE(fs::exists(bbs + "/BLT/States.New")) << "the stale new file is left";
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// Rebuilds the bulletin of callers by location and publishes it whole, for
+// the Task Scheduler task of quorvex-bulletin.xml, or by hand:
+//
+//   publish-bulletin.exe BULLETIN
+//
+// Run it in the BBS directory, which holds CONFIG.SL2 (the task's "Start
+// in"), as a node runs. It runs quorvex.exe, found beside it, into NAME.NEW
+// beside the bulletin NAME.EXT. Only a whole bulletin (its 24 lines, its
+// title among them) from a run that ended with exit code 0 replaces the
+// bulletin, by one rename that is on the disk before it returns
+// (MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH), so
+// that a caller gets the old bulletin or the new one whole. quorvex ends
+// with exit code 0 also when it wrote nothing ("Could not open CONFIG
+// File"), so the new file itself tells. A NAME.NEW that an earlier run left
+// is removed before quorvex runs, never published. Every failure leaves the
+// bulletin as it was and ends with a code other than 0 (quorvex's own when
+// it failed), which the task shows as its last result.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "report/report_writer.h"
+
+namespace {
+
+constexpr char kTitle[] = "CALLERS LISTED BY LOCATION";
+// quorvex takes its command line as DOS keeps it: 126 bytes, the first
+// space ending the argument.
+constexpr size_t kLongestArgument = 125;
+
+[[noreturn]] void Fail(const std::wstring& what, int code = 1) {
+  fwprintf(stderr, L"publish-bulletin: %ls\n", what.c_str());
+  ExitProcess(UINT(code));
+}
+
+std::wstring FullPath(const wchar_t* path) {
+  wchar_t full[MAX_PATH];
+  DWORD length = GetFullPathNameW(path, MAX_PATH, full, nullptr);
+  if (length == 0 || length >= MAX_PATH) Fail(std::wstring(path) + L": not a path this program takes");
+  return full;
+}
+
+// quorvex.exe beside this program.
+std::wstring Quorvex() {
+  wchar_t self[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) Fail(L"cannot find where this program is");
+  std::wstring path(self, length);
+  return path.substr(0, path.find_last_of(L'\\') + 1) + L"quorvex.exe";
+}
+
+// Runs quorvex into name in the current directory; its console lines go
+// where this program's go. Answers its exit code.
+DWORD RunQuorvex(const std::wstring& name) {
+  std::wstring program = Quorvex();
+  std::wstring command = L"\"" + program + L"\" " + name;
+  STARTUPINFOW start = {};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION started = {};
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &started)) {
+    Fail(program + L": cannot start it (error " + std::to_wstring(GetLastError()) + L")");
+  }
+  CloseHandle(started.hThread);
+  WaitForSingleObject(started.hProcess, INFINITE);
+  DWORD code = 1;
+  GetExitCodeProcess(started.hProcess, &code);
+  CloseHandle(started.hProcess);
+  return code;
+}
+
+// Whether the file holds a whole bulletin: its lines, each ended with CR
+// LF, and its title. Its bytes are on the disk once this answers true.
+bool WholeBulletin(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string bytes(65536, '\0');
+  DWORD got = 0;
+  bool read = ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr) && got < bytes.size();
+  bool flushed = FlushFileBuffers(file);
+  CloseHandle(file);
+  bytes.resize(got);
+  size_t lines = 0;
+  for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++lines;
+  bool ended = bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0;
+  return read && flushed && ended && lines == kReportLines && bytes.find(kTitle) != std::string::npos;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 2) {
+    fwprintf(stderr, L"usage: publish-bulletin BULLETIN\n");
+    return 2;
+  }
+  std::wstring bulletin = FullPath(argv[1]);
+  size_t slash = bulletin.find_last_of(L'\\');
+  std::wstring name = bulletin.substr(slash + 1);
+  size_t dot = name.find_last_of(L'.');
+  std::wstring stem = dot == std::wstring::npos ? name : name.substr(0, dot);
+  if (stem.empty() || (dot != std::wstring::npos && _wcsicmp(name.c_str() + dot, L".NEW") == 0)) {
+    Fail(bulletin + L": not a name for a bulletin, which is written as NAME.NEW first");
+  }
+  std::wstring fresh = bulletin.substr(0, slash + 1) + stem + L".NEW";
+  if (fresh.find_first_of(L" \t*?\"") != std::wstring::npos) {
+    Fail(fresh + L": quorvex takes no path with spaces, quotes or wildcards");
+  }
+  if (fresh.size() > kLongestArgument) Fail(fresh + L": longer than the 125 bytes of a DOS command line");
+
+  // Every run starts from no new file, so that none a failed run left
+  // behind is ever published.
+  if (!DeleteFileW(fresh.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    Fail(fresh + L": cannot remove an old one (error " + std::to_wstring(GetLastError()) + L")");
+  }
+  DWORD status = RunQuorvex(fresh);
+  if (status != 0) {
+    DeleteFileW(fresh.c_str());
+    Fail(L"quorvex ended with exit code " + std::to_wstring(status) + L"; " + bulletin + L" is kept", int(status));
+  }
+  if (GetFileAttributesW(fresh.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    Fail(L"quorvex wrote no bulletin; " + bulletin + L" is kept");
+  }
+  if (!WholeBulletin(fresh)) {
+    DeleteFileW(fresh.c_str());
+    Fail(fresh + L" is no whole bulletin; " + bulletin + L" is kept");
+  }
+  if (!MoveFileExW(fresh.c_str(), bulletin.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    Fail(fresh + L": cannot be moved over " + bulletin + L" (error " + std::to_wstring(GetLastError()) + L")");
+  }
+  return 0;
+}
