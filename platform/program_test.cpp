@@ -163,7 +163,7 @@ const char* ReadmeMeaning(ExitCode code) {
 // Every code the program ends with: an ExitCode, a run-time error (a DOS
 // error number that a failed file or console operation answers, 150 plus a
 // critical-error code, or one of the program's own), or, on Linux, 128 plus
-// the number of a signal whose end it prepares for.
+// the number of a signal that can end it.
 std::set<int> ProgramExitCodes() {
   std::set<int> codes;
   for (int value = 0; value <= 255; ++value) {
@@ -173,7 +173,8 @@ std::set<int> ProgramExitCodes() {
                                 ErrShortRead,    ErrShortWrite,   ErrNotOpen,          ErrOutOfMemory};
   codes.insert(std::begin(kRuntimeErrors), std::end(kRuntimeErrors));
   for (int code = CriticalErrorBase; code <= DosGeneralFailure; ++code) codes.insert(code);
-  for (int signal : {SIGHUP, SIGQUIT, SIGTERM}) codes.insert(128 + signal);
+  // SIGINT: a Ctrl-C once the program has given Ctrl-C back, on its way out.
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) codes.insert(128 + signal);
   return codes;
 }
 
