@@ -227,6 +227,11 @@ void ReadAt(BinaryFile& file, void* buffer, int32_t position, uint16_t count) {
   Transfer(OpRead, file, buffer, position, count);
 }
 
+void StopShortRead(BinaryFile& file) {
+  ReportFileError(file, OpRead, ErrShortRead);
+  Halt(ExitCode::SharedFileFailure);
+}
+
 void WriteAt(BinaryFile& file, const void* buffer, int32_t position, uint16_t count) {
   // A write only reads from the buffer.
   Transfer(OpWrite, file, const_cast<void*>(buffer), position, count);

@@ -37,5 +37,8 @@ bool RecordInRange(const SharedFile& file, int32_t record);
 void ReadSharedRecord(SharedFile& file, int32_t record, void* buffer);
 // Failures left after the retries print the READ / WRITE Error line and end with exit code 2.
 void ReadAt(BinaryFile& file, void* buffer, int32_t position, uint16_t count);
+// The READ Error line of a short read (100) and exit code 2, for a file
+// found shorter than bytes already read from it.
+[[noreturn]] void StopShortRead(BinaryFile& file);
 void WriteAt(BinaryFile& file, const void* buffer, int32_t position, uint16_t count);
 const char* FileNameOf(const BinaryFile& file);

@@ -76,9 +76,11 @@ TEST_F(SharedFileContention, RecordReadWaitsUntilTheNodeLetsGo) {
   ASSERT_TRUE(OpenSharedFile(file));
   bbsimage::Bytes bytes = bbsimage::UserFileBytes(users);
   kit::NodeLock node(hostFile, kDataOffset + 256, 256, 1000);
-  // A read may miss a lock taken less than 1 ms before it; this one is older.
+  // A read may miss a lock taken less than 1 ms before it; this one is older,
+  // and seven reads after the header's bring the next one to a look at the clock.
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
   std::vector<uint8_t> record(256);
+  for (int read = 0; read < 7; ++read) ReadSharedRecord(file, 1, record.data());
   Clock::time_point start = Clock::now();
   ReadSharedRecord(file, 2, record.data());
   EXPECT_GE(SecondsSince(start), 0.5);

@@ -9,6 +9,7 @@
 namespace {
 
 SharedFile userFile;
+uint32_t readTo;  // the furthest byte a read of the file has reached
 
 constexpr int32_t kTreeHeaderAt = 12;
 constexpr uint16_t kTreeHeaderSize = 12;
@@ -31,6 +32,12 @@ constexpr uint16_t kLocationAt = 86;
 void UserFileExitHook() {
   if (userFile.isOpen) CloseUserFile();
 }
+
+// After a read that succeeded, whose end therefore lies within a 32-bit file.
+void NoteRead(uint32_t end) {
+  if (end > readTo) readTo = end;
+}
+
 }  // namespace
 
 int32_t LeftLink(const UserRecord& record) { return int32_t(ReadLe32(record.bytes + kLeftLinkAt)); }
@@ -45,6 +52,7 @@ TextView UserLocation(const UserRecord& record) {
 
 void UserFileStartup() {
   userFile = ClosedSharedFile();
+  readTo = 0;
   AddExitHook(UserFileExitHook);
 }
 
@@ -61,10 +69,14 @@ bool OpenUserFile() {
 int32_t RootRecordNumber() {
   uint8_t treeHeader[kTreeHeaderSize];
   ReadAt(userFile.fileRec, treeHeader, kTreeHeaderAt, kTreeHeaderSize);
+  NoteRead(kTreeHeaderAt + kTreeHeaderSize);
   return int32_t(ReadLe32(treeHeader));
 }
 
-void ReadUserRecord(UserRecord& record, int32_t number) { ReadSharedRecord(userFile, number, record.bytes); }
+void ReadUserRecord(UserRecord& record, int32_t number) {
+  ReadSharedRecord(userFile, number, record.bytes);
+  NoteRead((uint32_t(number) - 1) * kUserRecordSize + uint32_t(userFile.dataOffset) + kUserRecordSize);
+}
 
 bool UserRecordInRange(int32_t number) { return RecordInRange(userFile, number); }
 
@@ -79,9 +91,12 @@ int32_t UserRecordCount() {
   // Sizes and positions are unsigned 32-bit numbers: a file of 2 GB or more
   // has a size that reads as negative when signed.
   uint32_t bytes = uint32_t(size);
+  if (bytes < readTo) StopShortRead(userFile.fileRec);
   uint32_t start = uint32_t(userFile.dataOffset);
   return bytes <= start ? 0 : int32_t((bytes - start) / kUserRecordSize);
 }
+
+void CheckUserFileLength() { UserRecordCount(); }
 
 void CloseUserFile() {
   if (userFile.isOpen) CloseSharedFile(userFile);

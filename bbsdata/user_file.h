@@ -32,8 +32,15 @@ enum class UserLink : uint8_t { Left = 1, Right = 5 };
 // through its link first, or where that is 0, its link then. It reads nothing
 // and changes nothing.
 void PrefetchUserRecords(int32_t number, UserLink first, UserLink then);
-// The whole records the file holds now, as this handle sees its size.
+// The whole records the file holds now, as this handle sees its size. A
+// file shorter than the furthest byte a read of it has reached was cut
+// under the reads, which some hosts then answer with zeros in place of the
+// bytes gone: the run ends with the READ Error line of a short read (100)
+// and exit code 2, as that read would have.
 int32_t UserRecordCount();
+// The same check once the walk is done: on a host where handles see the
+// live size, a node may have cut the file under the walk's last reads.
+void CheckUserFileLength();
 void CloseUserFile();
 // A user file the program will not count: shows the line, followed by
 // " on file " and the file's name, and ends the run with exit code 2.

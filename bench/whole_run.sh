@@ -23,10 +23,12 @@
 # Environment: USERS (default "300 10000 100000 1000000 4000000"), SHAPES
 # (default "balanced random left-list right-list"), RUNS (triples counted
 # per cell, at least 10, default 11), CPU (processors to pin the programs to
-# with taskset; default none). Prints every triple's times and ratios as it
-# is measured, then a Markdown table: the medians of the times and the
-# medians of the triples' ratios, with their range. The largest files take
-# 1 GB on disk, one at a time.
+# with taskset; default none), LIMITS (limits the programs run under, as
+# bash's ulimit takes them; default none: "-i 0" leaves no signal a place in
+# the queue, where quorvex must run as fast as with one). Prints every
+# triple's times and ratios as it is measured, then a Markdown table: the
+# medians of the times and the medians of the triples' ratios, with their
+# range. The largest files take 1 GB on disk, one at a time.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,6 +39,7 @@ runs=${RUNS:-11}
 [ "$runs" -ge 10 ] || { echo "RUNS=$runs: a cell needs at least 10 triples" >&2; exit 2; }
 pin=()
 [ -n "${CPU:-}" ] && pin=(taskset -c "$CPU")
+limits=${LIMITS:-}
 
 quorvex=$build/platform/host/quorvex
 floor=$build/bench/pread_floor
@@ -64,13 +67,15 @@ spread() { sort -g | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v
 # A bare program's time; it prints the records it visited, which must be the users.
 run_bare() {
   local out
-  out=$(cd "$bbs" && "${pin[@]}" "$measure" "$1" USER.SL2 2>/dev/null)
+  # shellcheck disable=SC2086 # the limits are words for ulimit
+  out=$({ [ -z "$limits" ] || ulimit $limits; } && cd "$bbs" && "${pin[@]}" "$measure" "$1" USER.SL2 2>/dev/null)
   [ "$(head -1 <<<"$out")" = "$users" ] || { echo "$(basename "$1") failed on $shape/$users: $out" >&2; exit 1; }
   seconds "$(tail -1 <<<"$out")" 0
 }
 run_quorvex() {
   local out
-  out=$(cd "$bbs" && "${pin[@]}" "$measure" "$quorvex" REPORT.TXT 2>/dev/null)
+  # shellcheck disable=SC2086
+  out=$({ [ -z "$limits" ] || ulimit $limits; } && cd "$bbs" && "${pin[@]}" "$measure" "$quorvex" REPORT.TXT 2>/dev/null)
   case "$out" in *"exit 0") ;; *) echo "quorvex failed on $shape/$users: $out" >&2; exit 1 ;; esac
   seconds "$out" 1
 }
@@ -88,7 +93,7 @@ run_one() {
   esac
 }
 
-echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores${CPU:+, the programs pinned to processors $CPU}," \
+echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores${CPU:+, the programs pinned to processors $CPU}${LIMITS:+, under ulimit $LIMITS}," \
   "load average $(cut -d' ' -f1-3 /proc/loadavg) at the start, by: bench/whole_run.sh (USERS=\"$users_list\"" \
   "SHAPES=\"$shapes\" RUNS=$runs)"
 rows=()

@@ -23,6 +23,13 @@ uint16_t FileOpenExisting(BinaryFile& file) {
   uint16_t handle = 0;
   uint16_t code = DosOpen(file.name, openMode, handle);
   if (code != 0) return code;
+  // A name that reaches a device (a DataPath of "CON.") names no file of
+  // bytes: the console's keys or NUL's nothing would be read as records.
+  bool device = false;
+  if (DosHandleIsDevice(handle, device) != 0 || device) {
+    DosClose(handle);
+    return DosAccessDenied;
+  }
   file.handle = handle;
   file.state = FileOpen;
   return 0;

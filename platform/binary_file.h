@@ -20,6 +20,8 @@ struct BinaryFile {
 void SetFileOpenMode(uint8_t mode);
 
 void FileAssign(BinaryFile& file, const Text& name);
+// Opens an existing file in the process-wide mode. A device is no such
+// file: it is closed again and refused with 5.
 uint16_t FileOpenExisting(BinaryFile& file);
 uint16_t FileSeek(BinaryFile& file, int32_t position);
 // Short transfers report ErrShortRead / ErrShortWrite.

@@ -25,6 +25,8 @@ void ProgramMain() {
   }
   ResetRegionCounters();
   WalkUserTree(RootRecordNumber());
+  // Counts from a file cut under the walk's last reads are not reported.
+  CheckUserFileLength();
 
   // The report file's name is looked at only once every user is counted.
   Text reportPath;

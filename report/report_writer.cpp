@@ -47,13 +47,24 @@ constexpr uint16_t Columns(const char* text) {
 // A line of the frame: a margin of two spaces, a border, the inside, a border.
 constexpr uint16_t kFrameInside = kFrameWidth - 4;
 
-// The title line's heading, in white between spaces, with as much shade on
-// either side.
-constexpr char kTitleBefore[] = " \\wh";
-constexpr char kTitleAfter[] = "\\lg ";
-constexpr uint16_t kTitleColumns = Columns(kTitleBefore) + Columns(kReportTitle) + Columns(kTitleAfter);
-constexpr uint16_t kTitleShade = (kFrameInside - Columns("\\lg ") - kTitleColumns - Columns("\\ye ")) / 2;
-static_assert(Columns("\\lg ") + kTitleColumns + Columns("\\ye ") + 2 * kTitleShade == kFrameInside);
+// The heading of the title line, the title in white between spaces, with as
+// much shade on either side.
+struct TitleText {
+  char text[sizeof " \\wh" - 1 + sizeof kReportTitle - 1 + sizeof "\\lg "];
+};
+constexpr TitleText MakeTitle() {
+  TitleText title = {};
+  const char* const parts[] = {" \\wh", kReportTitle, "\\lg "};
+  char* at = title.text;
+  for (const char* part : parts) {
+    while (*part != 0) *at++ = *part++;
+  }
+  return title;
+}
+constexpr TitleText kTitleText = MakeTitle();
+constexpr const char* kTitle = kTitleText.text;
+constexpr uint16_t kTitleShade = (kFrameInside - Columns("\\lg ") - Columns(kTitle) - Columns("\\ye ")) / 2;
+static_assert(Columns("\\lg ") + Columns(kTitle) + Columns("\\ye ") + 2 * kTitleShade == kFrameInside);
 
 // A counter row: cells of a colour, " XX= " and the count field, each but
 // the first after a separator; a full row ends in a space, a shorter one
@@ -257,9 +268,7 @@ void TitleLine() {
   PutByte(kDoubleVertical);
   Put("\\lg ");
   PutByte(kShade, kTitleShade);
-  Put(kTitleBefore);
-  Put(kReportTitle);
-  Put(kTitleAfter);
+  Put(kTitle);
   PutByte(kShade, kTitleShade);
   Put("\\ye ");
   PutByte(kDoubleVertical);

@@ -5,6 +5,9 @@
 
 #include "platform/text.h"
 
+// The bulletin's title, on its second line; the publish step looks for it.
+constexpr char kReportTitle[] = "CALLERS LISTED BY LOCATION";
+
 // The bulletin's shape: kReportLines lines, each ending in CR LF; the first
 // kFramedLines of them are the frame, each kFrameWidth columns wide on a
 // caller's screen (colour codes take none) while every count fits its field
@@ -12,8 +15,6 @@
 constexpr uint16_t kReportLines = 24;
 constexpr uint16_t kFramedLines = 20;
 constexpr uint16_t kFrameWidth = 54;
-// The title on its second line, as a tool that checks a bulletin finds it.
-constexpr char kReportTitle[] = "CALLERS LISTED BY LOCATION";
 
 // The operator gave no report file: a cleared screen with the usage lines,
 // then exit code 0.

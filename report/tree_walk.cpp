@@ -113,10 +113,10 @@ void Reach(int32_t record) {
   bool covered = record <= visitedRecords;
   if (covered && Visited(record)) StopDamaged(record, " reached twice");
   // A record past the end ends the run inside the read; one that a running
-  // node has added since the walk began is read, and the bits grow to cover it.
+  // node has added since the walk began is read, and the bits grow to cover
+  // it (a file cut under the read since ends the run there).
   ReadUserRecord(walkRecord, record);
-  // Read, yet beyond the records the file holds now: a node cut it since.
-  if (!covered && record > CoverFile()) StopDamaged(record, " out of range");
+  if (!covered) CoverFile();
   MarkVisited(record);
 }
 

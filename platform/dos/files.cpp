@@ -48,21 +48,21 @@ uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& posit
 
 bool DosHandleSizesAreLive() { return false; }
 
-namespace {
-
-// IOCTL 4400h, the device information, answers 6 for a handle that is not open.
-uint16_t CheckOpen(uint16_t handle) {
+// Bit 7 of the device information is set for a device.
+uint16_t DosHandleIsDevice(uint16_t handle, bool& device) {
   Registers r{0x4400, handle, 0, 0, 0, 0};
-  return DosCall(r);
+  uint16_t code = DosCall(r);
+  device = code == 0 && (r.dx & 0x80) != 0;
+  return code;
 }
-
-}  // namespace
 
 // DOS keeps no identity of a file that a program could ask for, and needs
 // none here (see services/files.h).
 uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same) {
-  uint16_t code = CheckOpen(handle);
-  if (code == 0) code = CheckOpen(other);
+  // The device information answers 6 for a handle that is not open.
+  bool device = false;
+  uint16_t code = DosHandleIsDevice(handle, device);
+  if (code == 0) code = DosHandleIsDevice(other, device);
   same = code == 0;
   return code;
 }

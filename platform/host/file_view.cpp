@@ -76,7 +76,7 @@ void GiveUpMapping(FileView& view) {
 }
 
 // Maps the file anew, or moves the mapping on to the file's longer size.
-void Cover(FileView& view, int fd, uint64_t length) {
+void MapFile(FileView& view, int fd, uint64_t length) {
   void* at = MAP_FAILED;
   if (GuardCopies()) {
     auto map = [&] {
@@ -92,15 +92,6 @@ void Cover(FileView& view, int fd, uint64_t length) {
   }
   view.base = static_cast<const uint8_t*>(at);
   view.mapped = length;
-}
-
-// One fstat: the size as it is now.
-uint16_t LookAtSize(FileView& view, int fd) {
-  TakeAnswer(view.sizeAnswer);
-  struct stat info;
-  if (Uninterrupted([&] { return fstat(fd, &info); }) != 0) return DosErrorFromErrno(errno);
-  view.knownSize = DosSize(info);
-  return 0;
 }
 
 uint16_t ReadDirect(int fd, uint64_t position, uint8_t* to, uint64_t count, uint16_t& done) {
@@ -120,7 +111,21 @@ bool Within(const FileView& view, uint64_t position, uint16_t count) {
 
 }  // namespace
 
-FileView NewView(const struct stat& info, const FreshAnswer& sizeAnswer, bool readable) {
+uint16_t LookAtSize(FileView& view, int fd) {
+  TakeAnswer(view.sizeAnswer);
+  struct stat info;
+  if (Uninterrupted([&] { return fstat(fd, &info); }) != 0) return DosErrorFromErrno(errno);
+  view.knownSize = DosSize(info);
+  if (view.knownSize < view.readTo) view.cutUnderReads = true;
+  return 0;
+}
+
+void ViewCutToNothing(FileView& view) {
+  view.knownSize = 0;
+  view.readTo = 0;
+}
+
+FileView NewView(const struct stat& info, const CachedAnswer& sizeAnswer, bool readable) {
   FileView view = {};
   view.mappable = readable && S_ISREG(info.st_mode);
   view.knownSize = DosSize(info);
@@ -160,8 +165,9 @@ uint16_t ReadThroughView(FileView& view, int fd, uint64_t position, uint8_t* to,
     uint16_t code = LookAtSize(view, fd);
     if (code != 0) return code;
   }
+  if (view.cutUnderReads) return 0;
   // The mapping grows with the file.
-  if (view.knownSize > view.mapped) Cover(view, fd, view.knownSize);
+  if (view.knownSize > view.mapped) MapFile(view, fd, view.knownSize);
   if (!view.mappable) return ReadDirect(fd, position, to, end - position, done);
   uint64_t stop = std::min(end, view.knownSize);
   if (stop <= position) return 0;
@@ -170,5 +176,6 @@ uint16_t ReadThroughView(FileView& view, int fd, uint64_t position, uint8_t* to,
     return ReadDirect(fd, position, to, end - position, done);
   }
   done = uint16_t(stop - position);
+  view.readTo = std::max(view.readTo, stop);
   return 0;
 }

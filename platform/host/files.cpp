@@ -43,7 +43,7 @@ uint16_t CutUnlessHeld(HostFile& created) {
   if (OpenThroughAnother(created)) return DosAccessDenied;
   if (!created.regular) return 0;  // a device has no length to cut
   if (Uninterrupted([&] { return ftruncate(created.fd, 0); }) != 0) return DosErrorFromErrno(errno);
-  created.view.knownSize = 0;
+  ViewCutToNothing(created.view);
   return 0;
 }
 
@@ -154,9 +154,10 @@ uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& posit
   if (origin == SeekFromCurrent) {
     base = file->position;
   } else if (origin == SeekFromEnd) {
-    struct stat info;
-    if (Uninterrupted([&] { return fstat(file->fd, &info); }) != 0) return DosErrorFromErrno(errno);
-    base = uint32_t(DosSize(info));
+    // The view learns the size too: reads then end where the caller was told the file ends.
+    uint16_t code = LookAtSize(file->view, file->fd);
+    if (code != 0) return code;
+    base = uint32_t(file->view.knownSize);
   } else if (origin != SeekFromStart) {
     return DosInvalidFunction;
   }
@@ -175,6 +176,13 @@ uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same) {
   if (first == nullptr || second == nullptr) return DosInvalidHandle;
   same = first->SameFile(*second);
   return 0;
+}
+
+// Only NUL and CON are devices here; every other DOS device name is refused when opened.
+uint16_t DosHandleIsDevice(uint16_t handle, bool& device) {
+  const HostFile* file = FindOpenFile(handle);
+  device = file != nullptr && file->dosDevice != DosDevice::None;
+  return file == nullptr ? DosInvalidHandle : 0;
 }
 
 void PrefetchRecords(uint16_t handle, const RecordLinks& links, int32_t record) {

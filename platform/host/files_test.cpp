@@ -120,10 +120,13 @@ TEST_F(DosFiles, AReadOnlyFileSystemIsAWriteProtectedDisk) {
   EXPECT_EQ(run.exitCode, 0);
 }
 
-// Reads see the file as it is when they are made, as another process (a
-// node) changes it: a longer file at once, a shorter one within 1 ms, and a
-// read into pages that are gone never ends the program with SIGBUS.
-TEST_F(DosFiles, ReadsFollowAFileThatAnotherProcessMakesLongerOrShorter) {
+// Reads see a file that another process (a node) makes longer at once. A
+// read into pages cut away is short and never ends the program with SIGBUS.
+// Cut below bytes already read, the file may have shown zeros for them out
+// of its last mapped page: once a look at the size (a read past the size
+// known, or a seek from the end) finds that, every read on the handle ends
+// at once, whatever the file becomes.
+TEST_F(DosFiles, ReadsFollowAFileThatGrowsAndEndOnceItIsCutBelowThem) {
   std::string path = drive.Write("USER.SL2", std::string(65536, 'a'));
   uint16_t handle = 0, done = 0;
   ASSERT_EQ(DosOpen("USER.SL2", kReadWrite, handle), 0);
@@ -135,27 +138,57 @@ TEST_F(DosFiles, ReadsFollowAFileThatAnotherProcessMakesLongerOrShorter) {
     return std::string(bytes, done);
   };
   EXPECT_EQ(readAt(0, 4), "aaaa");
-
-  // Appended bytes are read at once.
   ASSERT_EQ(truncate(path.c_str(), 65536 + 8192), 0);
   EXPECT_EQ(readAt(65536 + 8000, 256), std::string(192, '\0'));
-  ASSERT_EQ(truncate(path.c_str(), 65536), 0);
-
-  // Pages cut away: a short read, whether or not the size was looked at since.
-  for (int round = 0; round < 20; ++round) {
-    ASSERT_EQ(truncate(path.c_str(), 65536), 0);
-    EXPECT_EQ(readAt(32768, 4), round == 0 ? "aaaa" : std::string(4, '\0'));
-    ASSERT_EQ(truncate(path.c_str(), 100), 0);
-    EXPECT_EQ(readAt(32768, 4), "");
-  }
-  // Cut within a page that is still mapped: short once the size has been looked at again.
-  ASSERT_EQ(truncate(path.c_str(), 65536), 0);
-  EXPECT_EQ(readAt(32768, 4), std::string(4, '\0'));
-  ASSERT_EQ(truncate(path.c_str(), 60), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_EQ(readAt(50, 20), "aaaaaaaaaa");
+  // Every page past the first is gone: short, before any look at the size.
+  ASSERT_EQ(truncate(path.c_str(), 100), 0);
+  EXPECT_EQ(readAt(32768, 4), "");
+  // That read's look found the file cut below the bytes read.
+  EXPECT_EQ(readAt(0, 4), "");
+  ASSERT_EQ(truncate(path.c_str(), 65536 + 8192), 0);
+  EXPECT_EQ(readAt(0, 4), "");
   EXPECT_EQ(DosClose(handle), 0);
 }
+
+// A cut inside the last page of the mapping: the bytes past the new end read
+// as zeros until the size is looked at, and no read gives bytes after that.
+struct CutCase {
+  const char* name;
+  bool seekFromTheEnd;  // the look: a seek from the end, else a read past the size known
+};
+
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
+
+class CutInsideTheLastPage : public DosFiles, public testing::WithParamInterface<CutCase> {};
+
+TEST_P(CutInsideTheLastPage, EndsEveryReadOnceALookFindsIt) {
+  std::string path = drive.Write("USER.SL2", std::string(26624, 'a'));
+  uint16_t handle = 0, done = 0;
+  ASSERT_EQ(DosOpen("USER.SL2", kReadWrite, handle), 0);
+  int32_t position = 0;
+  char bytes[256];
+  auto readAt = [&](int32_t at, uint16_t count) {
+    DosSeek(handle, at, SeekFromStart, position);
+    EXPECT_EQ(DosRead(handle, bytes, count, done), 0);
+    return std::string(bytes, done);
+  };
+  EXPECT_EQ(readAt(26368, 256), std::string(256, 'a'));
+  ASSERT_EQ(truncate(path.c_str(), 26368), 0);
+  EXPECT_EQ(readAt(26368, 256), std::string(256, '\0')) << "the page still shows bytes past the end";
+  if (GetParam().seekFromTheEnd) {
+    EXPECT_EQ(DosSeek(handle, 0, SeekFromEnd, position), 0);
+    EXPECT_EQ(position, 26368);
+  } else {
+    EXPECT_EQ(readAt(26624, 4), "");
+  }
+  EXPECT_EQ(readAt(26368, 256), "");
+  EXPECT_EQ(readAt(0, 4), "");
+  EXPECT_EQ(DosClose(handle), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, CutInsideTheLastPage,
+                         testing::Values(CutCase{"ReadPastTheSizeKnown", false}, CutCase{"SeekFromTheEnd", true}),
+                         kit::CaseName());
 
 // DOS positions and sizes are 32 bits: a longer file is as long as they reach.
 TEST_F(DosFiles, AFileOf4GiBOrMoreIsTakenAs4GiBLessAByte) {

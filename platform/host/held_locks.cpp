@@ -6,25 +6,26 @@
 
 #include "platform/services/errors.h"
 #include "platform/services/limits.h"
+#include "platform/host/cached_answers.h"
 #include "platform/host/errno_map.h"
-#include "platform/host/fresh_answers.h"
 #include "platform/host/uninterrupted.h"
 
 // Reads and writes check other holders' locks without a system call each,
-// with this guarantee: a read is done only if, at an instant at most 1 ms
-// earlier, no other process held a lock on the file, or none on the bytes it
-// reads. Writes are checked the same way.
+// with this guarantee: a read is done only if, at an instant about 1 ms
+// earlier (at most 7 reads before that, see cached_answers.h), no other
+// process held a lock on the file, or none on the bytes it reads. Writes
+// are checked the same way.
 //
 // One query covers the whole file. While it finds no lock held through
 // another open file description, its answer stands for the transfers that
-// follow, for at most 1 ms of the monotonic clock or 4096 transfers,
-// whichever comes first (fresh_answers.h). As soon as a query finds such a
-// lock, every transfer asks about its own bytes, as SHARE checks each one
-// on DOS, until a whole-file query is clean again. A per-read query would
-// itself be only a look at an instant just before the read. A
-// query that fails counts as a lock (a kernel without these locks, which
-// answers EINVAL, has none to hold): the transfer is refused, and the caller
-// waits and tries again as it does for a node's lock.
+// follow, for about 1 ms of the monotonic clock or 4096 transfers,
+// whichever comes first. As soon as a query finds such a lock, every
+// transfer asks about its own bytes, as SHARE checks each one on DOS, until
+// a whole-file query is clean again. A per-read query would itself be only
+// a look at an instant just before the read. A query that fails counts as a
+// lock (a kernel without these locks, which answers EINVAL, has none to
+// hold): the transfer is refused, and the caller waits and tries again as
+// it does for a node's lock.
 
 namespace {
 
@@ -133,9 +134,11 @@ uint16_t LockRange(HostFile& file, const ByteRange& range) {
 uint16_t UnlockRange(HostFile& file, const ByteRange& range) {
   for (HeldLock& lock : held) {
     if (lock.holder == &file && lock.range.start == range.start && lock.range.end == range.end) {
-      // This handle's regions never overlap, so the kernel drops exactly this one.
+      // This handle's regions never overlap, so the kernel drops exactly this
+      // one. A failed unlock leaves the lock held, as on DOS, for the caller
+      // to try again; the close drops it in the end.
       struct flock request = Request(F_UNLCK, range);
-      Fcntl(file.fd, F_OFD_SETLK, request);
+      if (Fcntl(file.fd, F_OFD_SETLK, request) != 0) return DosErrorFromErrno(errno);
       Forget(lock);
       return 0;
     }

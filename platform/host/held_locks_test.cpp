@@ -1,7 +1,8 @@
 // What the Linux backend's lock checks promise beyond the service contract
-// (contract_test.cpp): a read is done only if, at an instant at most 1 ms
+// (contract_test.cpp): a read is done only if, at an instant about 1 ms
 // earlier, no other process held a lock on the file, or none on the bytes it
-// reads; and no answer stands for more than 4096 transfers.
+// reads; at most 7 reads lean on an older look; and no answer stands for more
+// than 4096 transfers.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,11 +38,14 @@ class LockAnswers : public testing::Test {
   uint16_t handle = 0;
 };
 
-TEST_F(LockAnswers, ALockTakenAfterACleanLookIsSeenWithinAMillisecond) {
+TEST_F(LockAnswers, ALockTakenAfterACleanLookIsSeenOnceAMillisecondAndSevenReadsHavePassed) {
   EXPECT_EQ(ReadAt(20, 8), 0);
   kit::NodeLock node(path, 20, 8);
   ASSERT_TRUE(node.locked());
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  int missed = 0;
+  while (missed <= 7 && ReadAt(20, 8) == 0) ++missed;
+  EXPECT_LE(missed, 7);  // the eighth read after the look reads the clock at the latest
   EXPECT_EQ(ReadAt(20, 8), DosAccessDenied);
   EXPECT_EQ(ReadAt(28, 8), 0);  // every transfer is now checked on its own bytes
   EXPECT_EQ(ReadAt(24, 1), DosAccessDenied);

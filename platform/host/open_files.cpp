@@ -32,7 +32,7 @@ uint16_t AddOpenFile(int fd, uint8_t access, bool writeProtected, uint16_t& hand
     close(fd);
     return DosTooManyOpenFiles;
   }
-  FreshAnswer sizeAnswer;
+  CachedAnswer sizeAnswer;
   TakeAnswer(sizeAnswer);
   struct stat info;
   if (Uninterrupted([&] { return fstat(fd, &info); }) != 0) {

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "platform/services/limits.h"
+#include "platform/host/cached_answers.h"
 #include "platform/host/dos_devices.h"
 #include "platform/host/file_view.h"
-#include "platform/host/fresh_answers.h"
 #include "platform/host/look_ahead.h"
 
 // Bytes [start, end) of a file; DOS regions can reach past 4 GB.
@@ -29,12 +29,12 @@ struct HostFile {
   bool regular;         // a regular file, which has a length; not a device or a pipe
   dev_t device;         // which file it is, to find other handles on it
   ino_t inode;
-  uint32_t position;       // the DOS file pointer
-  FileView view;           // how reads reach the file's bytes
-  LookAhead lookAhead;     // the records that hints say come next
-  FreshAnswer lockAnswer;  // how long the last look at other holders' locks stands
-  bool lockedElsewhere;    // what that look found: a lock on the file held through another description
-  DosDevice dosDevice;     // NUL or CON: transfers go to the device, not to the file's bytes
+  uint32_t position;        // the DOS file pointer
+  FileView view;            // how reads reach the file's bytes
+  LookAhead lookAhead;      // the records that hints say come next
+  CachedAnswer lockAnswer;  // how long the last look at other holders' locks stands
+  bool lockedElsewhere;     // what that look found: a lock on the file held through another description
+  DosDevice dosDevice;      // NUL or CON: transfers go to the device, not to the file's bytes
 
   bool CanRead() const { return access != 1; }
   bool CanWrite() const { return access != 0; }
@@ -43,7 +43,7 @@ struct HostFile {
 
 // Takes over fd (closing it when it cannot be held) and gives the file its
 // handle: the descriptor's number. Its size as the open found it stands as
-// a fresh answer (fresh_answers.h). Result: 0, or a DOS error number.
+// a cached answer (cached_answers.h). Result: 0, or a DOS error number.
 uint16_t AddOpenFile(int fd, uint8_t access, bool writeProtected, uint16_t& handle);
 // Whether a handle is free for one more file.
 bool RoomForAnotherFile();

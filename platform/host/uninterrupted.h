@@ -1,5 +1,5 @@
 // Host calls made again for as long as a signal interrupts them. The
-// program's own signals (the timer of its fresh answers, Ctrl-C) interrupt
+// signals the program handles (Ctrl-C, SIGCONT on a terminal) interrupt
 // calls, and so does any handled signal on file systems that let one (NFS or
 // FUSE mounted with intr): DOS has no word for an interrupted call, so the
 // program never sees one. close is the exception, never made again: Linux

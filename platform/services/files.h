@@ -92,6 +92,11 @@ bool DosHandleSizesAreLive();
 // simulated machine its files. 6 when either handle is not open.
 uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same);
 
+// 44h/00h (device information): whether handle is a character device (NUL,
+// CON, any device a name reaches) rather than a file on a disk. 6 when it is
+// not open.
+uint16_t DosHandleIsDevice(uint16_t handle, bool& device);
+
 // Not a DOS function but a hint, never an answer: how records of one size,
 // numbered from 1, lead to each other. Each record holds links, the 32-bit
 // numbers of other records, at the bytes linkAt names. The program goes on

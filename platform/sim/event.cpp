@@ -73,6 +73,10 @@ std::string Event::ToString() const {
       line += same ? " same" : " other";
       if (result != 0) line += arrow;
       break;
+    case Call::DeviceInfo:
+      line += device ? " device" : " file";
+      if (result != 0) line += arrow;
+      break;
     case Call::Open: line += " mode " + Hex(mode, 2) + arrow; break;
     case Call::FindFirst:
       line += " attr " + Hex(mask, 2) + arrow;

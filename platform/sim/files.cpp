@@ -247,6 +247,17 @@ uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same) {
   return uint16_t(event.result);
 }
 
+uint16_t DosHandleIsDevice(uint16_t handle, bool& device) {
+  Event event = HandleEvent(Call::DeviceInfo, handle);
+  Begin(event);
+  const OpenFile* file = FileOf(handle);
+  event.result = file == nullptr ? DosInvalidHandle : 0;
+  device = file != nullptr && file->node->device;
+  event.device = device;
+  End(event);
+  return uint16_t(event.result);
+}
+
 // The simulated disk is memory already: the hint is only recorded, so that
 // tests see which records the program said it would read.
 void PrefetchRecords(uint16_t handle, const RecordLinks& links, int32_t record) {

@@ -31,6 +31,7 @@ struct State;
   X(Write, "write", true)                                                \
   X(Seek, "seek", true)                                                  \
   X(SameFile, "samefile", false)                                         \
+  X(DeviceInfo, "deviceinfo", false)                                     \
   X(Prefetch, "prefetch", false)                                         \
   X(Lock, "lock", true)                                                  \
   X(Unlock, "unlock", true)                                              \
@@ -88,6 +89,7 @@ struct Event {
   int64_t offset = 0;            // Lock, Unlock
   int64_t length = 0;            // Lock, Unlock
   bool same = false;             // SameFile: the two handles reach one file
+  bool device = false;           // DeviceInfo: the handle is a device's
   uint8_t mode = 0;              // Open
   uint8_t origin = 0;            // Seek: SeekFromStart, SeekFromCurrent, SeekFromEnd
   uint8_t mask = 0;              // FindFirst: the attribute mask

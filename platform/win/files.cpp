@@ -247,5 +247,12 @@ uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same) {
   return 0;
 }
 
+// Only NUL and CON are devices here; every other DOS device name is refused when opened.
+uint16_t DosHandleIsDevice(uint16_t handle, bool& device) {
+  const WinFile* file = FindOpenFile(handle);
+  device = file != nullptr && file->device != DosDevice::None;
+  return file == nullptr ? DosInvalidHandle : 0;
+}
+
 // Windows reads ahead by itself; the hint is taken as nothing.
 void PrefetchRecords(uint16_t, const RecordLinks&, int32_t) {}

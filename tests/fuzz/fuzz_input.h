@@ -13,8 +13,9 @@ enum Control : size_t {
   kWaitMethod,    // WaitMethod, as it is
   kDataPathForm,  // one of the forms of DataPath, see whole_program_fuzz.cpp
   kNodesSize,     // NODES.SL2: the high nibble whole records, the low one 8-byte steps of a part
-  kShareOff,      // bit 0 set: DOS without file sharing
-  kDosVersion,    // one of the DOS versions, see whole_program_fuzz.cpp
+  kShareOff,      // bit 0 set: DOS without file sharing (the simulated machine only)
+  kDosVersion,    // one of the DOS versions, see whole_program_fuzz.cpp; on Linux, which has
+                  // one, how many more times the records stand in USER.SL2 (host_program_fuzz.cpp)
   kControlBytes,  // USER.SL2 starts here
 };
 

@@ -1,6 +1,8 @@
-// Writes the fuzz target's seed corpus, tests/fuzz/corpus/: one small input for
-// each way through the program, from the image builder's user files.
-//   quorvex_fuzz_seeds DIR
+// Writes the fuzz targets' seeds: one small input for each way through the
+// program, from the image builder's user files, into DIR (tests/fuzz/corpus/);
+// and into LINUX_DIR those of the Linux backend's target, which merges them
+// with the first target's into tests/fuzz/host_corpus/ (see DEVELOPMENT.md).
+//   quorvex_fuzz_seeds DIR [LINUX_DIR]
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -61,9 +63,36 @@ UserFile Linked(Shape shape, void (*change)(UserFile&)) {
 
 }  // namespace
 
+void Write(const std::string& dir, const Seed& seed) {
+  Bytes input = ControlBytes(seed.controls);
+  Bytes users = bbsimage::UserFileBytes(seed.users);
+  input.insert(input.end(), users.begin(), users.end());
+  bbsimage::WriteFile(dir + "/" + seed.name, input);
+}
+
+// The Linux target reads the DOS version's byte as how many more times the
+// records stand in the file, and has more forms of DataPath: devices among them.
+void WriteLinuxSeeds(const std::string& dir) {
+  UserFile spread = bbsimage::MakeUserFile(std::vector<std::string>(30, "Boise, ID"), Shape::Random);
+  spread.dataOffset = bbsimage::kTreeHeaderEnd;
+  // Links into the later copies of the records: the walk jumps far, where the look-ahead runs.
+  for (int32_t n = 1; n <= 30; n += 3) spread.Record(n).right = n + 30 * (n % 15);
+  const Seed seeds[] = {
+      {.name = "linux-random-in-many-pages", .controls = {.dosVersion = 15}, .users = Users(Shape::Random)},
+      {.name = "linux-far-links", .controls = {.dosVersion = 15}, .users = spread},
+      {.name = "linux-console-as-data-path", .controls = {.dataPathForm = 7}, .users = Users(Shape::Balanced)},
+      {.name = "linux-nul-as-data-path", .controls = {.dataPathForm = 8}, .users = Users(Shape::Balanced)},
+      {.name = "linux-data-path-in-lower-case", .controls = {.dataPathForm = 9}, .users = Users(Shape::LeftList)},
+      {.name = "linux-multinode-locks",
+       .controls = {.nodeCount = 3, .nodeNumber = 2, .waitMethod = 3, .nodesSize = 0x44, .dosVersion = 3},
+       .users = Users(Shape::Random)},
+  };
+  for (const Seed& seed : seeds) Write(dir, seed);
+}
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: quorvex_fuzz_seeds DIR\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: quorvex_fuzz_seeds DIR [LINUX_DIR]\n");
     return 2;
   }
   const Seed seeds[] = {
@@ -105,11 +134,7 @@ int main(int argc, char** argv) {
        .controls = {},
        .users = Linked(Shape::Balanced, [](UserFile& u) { u.recordSize = 128; })},
   };
-  for (const Seed& seed : seeds) {
-    Bytes input = ControlBytes(seed.controls);
-    Bytes users = bbsimage::UserFileBytes(seed.users);
-    input.insert(input.end(), users.begin(), users.end());
-    bbsimage::WriteFile(std::string(argv[1]) + "/" + seed.name, input);
-  }
+  for (const Seed& seed : seeds) Write(argv[1], seed);
+  if (argc == 3) WriteLinuxSeeds(argv[2]);
   return 0;
 }

@@ -106,6 +106,8 @@ class ClosedDescriptors : public testing::TestWithParam<ClosedCase> {
 TEST_P(ClosedDescriptors, NoConsoleTextReachesABbsFileAndTheRunEndsAsWithAllOpen) {
   const ClosedCase& c = GetParam();
   kit::ProgramRun open = Run(c, {});
+  // The run with all three open hides /dev/null too: where the host refuses that, nothing here can be tried.
+  if (open.exitCode == kCannotMount) GTEST_SKIP() << "no permission to mount a file system";
   std::vector<uint8_t> report = dir.Exists("REPORT.TXT") ? dir.Read("REPORT.TXT") : std::vector<uint8_t>{};
   ASSERT_EQ(open.exitCode, report.empty() ? 3 : 0) << open.err << open.out;
   if (dir.Exists("REPORT.TXT")) std::remove((dir.path() + "/REPORT.TXT").c_str());

@@ -1,7 +1,10 @@
 // quorvex as a Linux command: --help and --version, each alone, are answered
-// on standard output before any file is opened; every other command line is
-// the DOS program's, whose first argument names the bulletin.
+// on standard output before any file is opened (where it cannot take them,
+// one line on standard error says so); every other command line is the DOS
+// program's, whose first argument names the bulletin.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -65,5 +68,48 @@ const CommandLine kCommandLines[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, QuorvexCommandLine, testing::ValuesIn(kCommandLines), kit::CaseName());
+
+extern "C" char** environ;
+
+// Standard output as the answer finds it: closed, a full disk, a pipe whose reader has gone.
+enum class Output { Closed, Full, NoReader };
+
+struct FailedOutput {
+  const char* name;
+  const char* argument;
+  Output output;
+  int exitCode;
+  const char* why;
+};
+
+void PrintTo(const FailedOutput& c, std::ostream* out) { *out << c.name; }
+
+const FailedOutput kFailedOutputs[] = {
+    {"VersionOnAFullDisk", "--version", Output::Full, 101, "No space left on device"},
+    {"HelpClosed", "--help", Output::Closed, 162, "Bad file descriptor"},
+    {"VersionWithoutAReader", "--version", Output::NoReader, 162, "Broken pipe"},
+};
+
+class AnswerNotTaken : public testing::TestWithParam<FailedOutput> {};
+
+TEST_P(AnswerNotTaken, IsOneLineOnStandardErrorAndADocumentedCode) {
+  const FailedOutput& c = GetParam();
+  std::string program = QUORVEX_BINARY;
+  std::string argument = c.argument;
+  kit::ProgramRun run = kit::RunInNewSession([&] {
+    int fds[2];
+    if (c.output == Output::Closed) close(STDOUT_FILENO);
+    if (c.output == Output::Full && dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO) < 0) return 126;
+    if (c.output == Output::NoReader && (pipe(fds) != 0 || dup2(fds[1], STDOUT_FILENO) < 0 || close(fds[0]) != 0))
+      return 126;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    execve(program.c_str(), argv, environ);
+    return 127;
+  });
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  EXPECT_EQ(run.err, std::string("quorvex: cannot write to standard output: ") + c.why + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, AnswerNotTaken, testing::ValuesIn(kFailedOutputs), kit::CaseName());
 
 }  // namespace

@@ -2,7 +2,9 @@
 // output is a pipe that the test reads at its own pace: a pipe that is full
 // when the run starts is waited for until it takes the line, whatever signals
 // arrive meanwhile, and the one-second pause after the working line lasts one
-// second however many signals interrupt it.
+// second however many signals interrupt it. The signal is Ctrl-C's, which the
+// program handles (it ends the run at the next console line), so that each one
+// interrupts the call it waits in.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -123,7 +125,7 @@ class Pipe {
   int ends_[2];
 };
 
-// The timer's signal, sent to pid from a thread of this process at a steady
+// Ctrl-C's signal, sent to pid from a thread of this process at a steady
 // rate until Stop. A thread that falls behind does not catch up in a burst:
 // signals that arrive together interrupt a sleep only once.
 class Flood {
@@ -146,7 +148,7 @@ class Flood {
       next = std::max(next + period, Nanoseconds());
       struct timespec at = {time_t(next / 1000000000), long(next % 1000000000)};
       clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
-      if (kill(pid, SIGRTMIN) == 0) ++sent_;
+      if (kill(pid, SIGINT) == 0) ++sent_;
     }
   }
 
@@ -162,7 +164,7 @@ struct FullCase {
   const char* name;
   int fd;            // the descriptor that is the full pipe
   bool nonBlocking;  // a write to it answers EAGAIN, instead of waiting in the kernel
-  int signals;       // the timer's signal, sent this often while the program waits
+  int signals;       // Ctrl-C's signal, sent this often while the program waits
   bool bbs;          // with the BBS files; without, the run ends at "Could not open CONFIG File"
   const char* report;
   int exitCode;
@@ -183,14 +185,14 @@ const FullCase kFullCases[] = {
      .bbs = true,
      .report = "NOWHERE\\REPORT.TXT",
      .exitCode = 3},
-    // Before its first read the program has made no timer, yet the signal is its own.
-    {.name = "TimersSignalBeforeAnyRead",
+    // The line is written whole, and Ctrl-C then ends the run.
+    {.name = "CtrlCWhileTheLineWaits",
      .fd = STDERR_FILENO,
      .nonBlocking = false,
      .signals = 100,
      .bbs = false,
      .report = "REPORT.TXT",
-     .exitCode = 0},
+     .exitCode = 255},
 };
 
 void PrintTo(const FullCase& c, std::ostream* out) { *out << c.name; }
@@ -213,7 +215,7 @@ TEST_P(FullPipe, IsWaitedForAndTheRunEndsAsItWouldHave) {
     return Ended(child->pid()) || kit::InSystemCall(child->pid(), {SYS_write, SYS_poll, SYS_ppoll});
   });
   EXPECT_TRUE(waited && !Ended(child->pid())) << "it never waited for the pipe";
-  for (int i = 0; i < c.signals; ++i) kill(child->pid(), SIGRTMIN);
+  for (int i = 0; i < c.signals; ++i) kill(child->pid(), SIGINT);
   std::string text = pipe.ReadToTheEnd();
   kit::ProgramRun run = child->Wait();
 
@@ -223,7 +225,7 @@ TEST_P(FullPipe, IsWaitedForAndTheRunEndsAsItWouldHave) {
   if (c.fd == STDOUT_FILENO) {
     EXPECT_TRUE(kit::IsRuntimeErrorLine(text, c.exitCode)) << text;
   } else {
-    EXPECT_EQ(text, "Could not open CONFIG File\n");
+    EXPECT_EQ(text, c.signals == 0 ? "Could not open CONFIG File\n" : "Could not open CONFIG File\n^C\n");
   }
 }
 
@@ -231,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullPipe, testing::ValuesIn(kFullCases), kit::Ca
 
 // 10,000 signals a second: a sleep made again with the time left each time
 // grew to about two seconds at that rate, and never ended at twice the rate.
+// The first finishing line ends the run, as Ctrl-C does.
 TEST(Pause, LastsOneSecondUnderAFloodOfSignals) {
   constexpr long kPerSecond = 10000;
   kit::TempDir dir;
@@ -260,7 +263,9 @@ TEST(Pause, LastsOneSecondUnderAFloodOfSignals) {
   text += pipe.ReadToTheEnd();
   kit::ProgramRun run = child->Wait();
 
-  EXPECT_EQ(run.exitCode, 0) << text << run.out;
+  // Ctrl-C ends the run at that line; one that comes once the program has
+  // given its handler back, on its way out, ends it as the signal does.
+  EXPECT_TRUE(run.exitCode == 255 || run.exitCode == -SIGINT) << run.exitCode << text << run.out;
   // Fewer would not show a stretched pause.
   EXPECT_GE(double(sent) / pause, kPerSecond / 5.0) << sent << " signals in " << pause << " s";
   // A signal that cut the sleep short would end it far sooner; the reader here

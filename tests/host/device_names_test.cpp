@@ -2,6 +2,7 @@
 // trailing dots: NUL in any spelling takes the bulletin and leaves every
 // directory as it was, CON shows it on the console, the devices Linux has
 // nothing for are refused with 5, and a trailing dot names the file without it.
+// A DataPath that makes a device of USER.SL2 names no user file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -98,5 +99,41 @@ TEST_P(DeviceNames, TakeTheBulletinAsDosDevicesDo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, DeviceNames, testing::ValuesIn(kCases), kit::CaseName());
+
+// NODES.SL2 is found beside CONFIG.SL2 once the DataPath's is refused.
+struct DataPathCase {
+  const char* name;
+  const char* dataPath;
+};
+
+void PrintTo(const DataPathCase& c, std::ostream* out) { *out << c.name; }
+
+const DataPathCase kDataPaths[] = {
+    {"Console", "CON."},
+    {"NulInADirectory", "C:\\BBS\\nul."},
+    {"NulWithAnExtension", "NUL.X"},
+    {"Printer", "PRN."},
+};
+
+class DeviceAsDataPath : public testing::TestWithParam<DataPathCase> {};
+
+TEST_P(DeviceAsDataPath, IsNoUserFile) {
+  kit::TempDir root;
+  Bbs bbs;
+  bbs.config = {.nodeNumber = 1, .nodeCount = 1, .dataPath = GetParam().dataPath};
+  std::string bbsDir = root.path() + "/BBS";
+  WriteBbs(bbs, bbsDir, bbsDir);
+  std::set<std::string> before = FilesBelow(root.path());
+
+  kit::ProgramRun run = kit::RunProgram(QUORVEX_BINARY, {"REPORT.TXT"}, bbsDir, {{"QUORVEX_DRIVE_C", root.path()}});
+
+  EXPECT_EQ(run.exitCode, 0) << run.err << run.out;
+  EXPECT_EQ(run.err, "Could not open CONFIG File\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(FilesBelow(root.path()), before);
+  EXPECT_EQ(root.Read("BBS/NODES.SL2"), bbs.nodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataPaths, DeviceAsDataPath, testing::ValuesIn(kDataPaths), kit::CaseName());
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tests/kit/io_shim.h"
 #include "tests/kit/node_lock.h"
 #include "tests/kit/run_program.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
 
@@ -86,8 +87,6 @@ std::vector<FaultFamily> Families() {
   add("write", transfers, false, false);
   add("mmap", {"ENODEV", "ENOMEM", "EACCES", "EINTR"}, false, false);
   add("mremap", {"ENOMEM", "EINTR"}, false, true);
-  add("timer_create", {"EAGAIN", "ENOMEM", "EINTR"}, false, false);
-  add("timer_settime", {"ENOMEM", "EINTR"}, false, false);
   add("mmap", {"SIGBUS"}, false, false);
   return families;
 }
@@ -151,7 +150,7 @@ class FaultInjection : public testing::TestWithParam<FaultFamily> {
     shim.Sleepless();
     if (family.unmapped) shim.Fault("mmap", 1, "ENODEV", true);
     if (family.nodeAppends) shim.Node(userFile, tail, Bytes(users.begin() + 12, users.begin() + 16), 12);
-    if (nth != 0 && family.what == "SIGBUS") shim.CutAfterMapping(nth);
+    if (nth != 0 && family.what == "SIGBUS") shim.CutAfter("mapping", nth);
     if (nth != 0 && family.what != "SIGBUS") shim.Fault(family.call, nth, family.what);
     Result result;
     result.run = kit::RunProgram(QUORVEX_BINARY, {"REPORT.TXT"},
@@ -260,6 +259,28 @@ TEST_F(LockQueryFault, AFailedLockQueryNeverLetsAWriteThroughANodesLock) {
     ++met;
   }
   EXPECT_GT(met, 0) << "no run met the fault";
+}
+
+// On a multinode BBS the header's lock of USER.SL2 cannot be given back: as
+// on DOS, the UNLOCK Error line follows the 46 tries, the run goes on, and the
+// lock goes with the file's close.
+TEST(UnlockFault, IsReportedAndTheRunGoesOn) {
+  kit::TempDir dir;
+  Bbs bbs;
+  bbs.config = {.nodeNumber = 1, .nodeCount = 2, .dataPath = "DATA\\", .waitMethod = 3};
+  bbs.users = MakeUserFile({"Springfield, IL", "Denver,CO"}, Shape::Balanced);
+  WriteBbs(bbs, dir.path(), dir.path() + "/DATA");
+  kit::IoShim shim;
+  shim.Sleepless();
+  shim.Fault("unlock", 1, "EIO", true);
+  kit::ProgramRun run =
+      kit::RunProgram(QUORVEX_BINARY, {"REPORT.TXT"}, {.directory = dir.path(), .environment = shim.environment()});
+  EXPECT_TRUE(shim.Report().met);
+  EXPECT_EQ(run.exitCode, 0) << run.err << run.out;
+  std::vector<std::string> lines = kit::Lines(run.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "UNLOCK Error 162 on file DATA\\USER.SL2");
+  EXPECT_TRUE(dir.Exists("REPORT.TXT"));
 }
 
 }  // namespace

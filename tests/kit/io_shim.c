@@ -7,14 +7,18 @@
 //
 // QUORVEX_FAULT=CALL:N:WHAT, several joined by commas: the Nth call of CALL
 // (see kCallNames; counted from the start; mmap and mremap only of files;
+// "unlock" an fcntl that lets go of a lock, which "fcntl" does not count;
 // "N+" for the Nth and every later one) fails with errno WHAT (EIO, ENOSPC, EACCES, EINTR, ENOMEM, ENODEV,
 // EAGAIN),
 // or with WHAT "short" moves half the bytes asked. A failed close has still
 // closed, as on Linux.
 //
-// QUORVEX_CUT=N: just after the program's Nth mapping of a file (an mmap, or
-// an mremap of one), the file is cut to length 0 through a descriptor of the
-// shim's own, so that the program's next read of the mapping meets SIGBUS.
+// QUORVEX_CUT=WHEN:N:LENGTH[:PATH]: just after the program's Nth mapping of
+// a file (WHEN "mapping": an mmap, or an mremap of one) or its Nth fstat,
+// counting only those on a file whose path ends in PATH at a '/', the file is
+// cut to LENGTH bytes through a descriptor of the shim's own: a read of the
+// mapping past the new end then meets SIGBUS in the pages wholly beyond it,
+// and zeros in the rest of the last page.
 //
 // QUORVEX_HOLD=CALL:N[:PATH]: just before its Nth call of CALL, counting only
 // the calls on a file whose path ends in PATH at a '/' (a descriptor's path
@@ -52,9 +56,8 @@
 
 struct RealCalls real;
 
-static const char* const kCallNames[CallCount] = {"open",   "stat",   "fstat",        "opendir",      "pread",
-                                                  "pwrite", "write",  "ftruncate",    "fcntl",        "close",
-                                                  "mmap",   "mremap", "timer_create", "timer_settime"};
+static const char* const kCallNames[CallCount] = {"open",      "stat",  "fstat",  "opendir", "pread", "pwrite", "write",
+                                                  "ftruncate", "fcntl", "unlock", "close",   "mmap",  "mremap"};
 
 enum { kMaxFaults = 4, kMaxWritten = 64, kMaxMappings = 16 };
 
@@ -80,8 +83,13 @@ static struct {
 static long stopAtLock;  // 0: never
 static long locksPlaced;
 
-static long cutAfter;  // 0: no cut
-static long mappingsMade;
+static struct {
+  int mappings;  // 1: counts mappings, 0: fstat calls
+  long nth;      // 0: no cut
+  long length;
+  const char* path;
+  long seen;
+} cutAfter = {0, 0, 0, NULL, 0};
 static int cut;
 static struct {
   void* base;
@@ -117,8 +125,6 @@ void Resolve(void) {
   *(void**)&real.mremap = dlsym(RTLD_NEXT, "mremap");
   *(void**)&real.munmap = dlsym(RTLD_NEXT, "munmap");
   *(void**)&real.sigaction = dlsym(RTLD_NEXT, "sigaction");
-  *(void**)&real.timerCreate = dlsym(RTLD_NEXT, "timer_create");
-  *(void**)&real.timerSettime = dlsym(RTLD_NEXT, "timer_settime");
 }
 
 static int CallNamed(const char* name) {
@@ -182,14 +188,26 @@ static void ReadHold(void) {
   if (asked[used] == ':') hold.path = asked + used + 1;
 }
 
+static void ReadCut(void) {
+  const char* asked = getenv("QUORVEX_CUT");
+  if (asked == NULL) return;
+  char when[16];
+  int used = 0;
+  if (sscanf(asked, "%15[a-z]:%ld:%ld%n", when, &cutAfter.nth, &cutAfter.length, &used) != 3 || cutAfter.nth < 1 ||
+      (strcmp(when, "mapping") != 0 && strcmp(when, "fstat") != 0)) {
+    Unreadable("QUORVEX_CUT", asked);
+  }
+  cutAfter.mappings = strcmp(when, "mapping") == 0;
+  if (asked[used] == ':') cutAfter.path = asked + used + 1;
+}
+
 __attribute__((constructor)) static void Start(void) {
   Resolve();
   ReadFaults();
   ReadHold();
   const char* stop = getenv("QUORVEX_SHIM_STOP_AT_LOCK");
   if (stop != NULL) stopAtLock = atol(stop);
-  const char* cutAsked = getenv("QUORVEX_CUT");
-  if (cutAsked != NULL) cutAfter = atol(cutAsked);
+  ReadCut();
   NodeStart();
   started = 1;
 }
@@ -293,11 +311,24 @@ int stat(const char* path, struct stat* info) {
   return real.stat(path, info);
 }
 
+// Cuts the file after the call asked for, through a descriptor of its own.
+static void CutWhenAsked(int fd, int mapping) {
+  if (cutAfter.nth == 0 || mapping != cutAfter.mappings || PathOf(fd) == NULL) return;
+  if (cutAfter.path != NULL && !EndsIn(PathOf(fd), cutAfter.path)) return;
+  if (++cutAfter.seen != cutAfter.nth) return;
+  int own = real.open(PathOf(fd), O_WRONLY | O_CLOEXEC);
+  if (own < 0) return;
+  cut = real.ftruncate(own, cutAfter.length) == 0;
+  real.close(own);
+}
+
 int fstat(int fd, struct stat* info) {
   Resolve();
   Hold(CallFstat, PathOf(fd));
   if (Fails(CallFstat)) return -1;
-  return real.fstat(fd, info);
+  int result = real.fstat(fd, info);
+  CutWhenAsked(fd, 0);
+  return result;
 }
 
 DIR* opendir(const char* path) {
@@ -346,9 +377,16 @@ int ftruncate(int fd, off_t length) {
 
 int ftruncate64(int fd, off_t length) __attribute__((alias("ftruncate")));
 
+static int SetsLock(int command) {
+  return command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK || command == F_OFD_SETLKW;
+}
+
 static int PlacesLock(int command, const void* argument) {
-  int setting = command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK || command == F_OFD_SETLKW;
-  return setting && ((const struct flock*)argument)->l_type != F_UNLCK;
+  return SetsLock(command) && ((const struct flock*)argument)->l_type != F_UNLCK;
+}
+
+static int LetsGo(int command, const void* argument) {
+  return SetsLock(command) && ((const struct flock*)argument)->l_type == F_UNLCK;
 }
 
 int fcntl(int fd, int command, ...) {
@@ -357,8 +395,9 @@ int fcntl(int fd, int command, ...) {
   void* argument = va_arg(arguments, void*);
   va_end(arguments);
   Resolve();
-  Hold(CallFcntl, PathOf(fd));
-  if (Fails(CallFcntl)) return -1;
+  enum Call call = LetsGo(command, argument) ? CallUnlock : CallFcntl;
+  Hold(call, PathOf(fd));
+  if (Fails(call)) return -1;
   int result = real.fcntl(fd, command, argument);
   if (result == 0 && PlacesLock(command, argument) && ++locksPlaced == stopAtLock) raise(SIGSTOP);
   return result;
@@ -399,15 +438,6 @@ static int MappingAt(void* base) {
   return -1;
 }
 
-// Cuts the file to length 0 after the mapping asked for, through a descriptor of its own.
-static void CutWhenAsked(int fd) {
-  if (cutAfter == 0 || ++mappingsMade != cutAfter || PathOf(fd) == NULL) return;
-  int own = real.open(PathOf(fd), O_WRONLY | O_CLOEXEC);
-  if (own < 0) return;
-  cut = real.ftruncate(own, 0) == 0;
-  real.close(own);
-}
-
 // Only mappings of files count: the runtime maps anonymous memory as it pleases.
 void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
   Resolve();
@@ -418,7 +448,7 @@ void* mmap(void* address, size_t length, int protection, int flags, int fd, off_
   if (at == MAP_FAILED) return at;
   if ((protection & PROT_WRITE) != 0 && (flags & MAP_SHARED) != 0) Writes(fd);
   Remember(at, fd);
-  CutWhenAsked(fd);
+  CutWhenAsked(fd, 1);
   return at;
 }
 
@@ -442,7 +472,7 @@ void* mremap(void* old, size_t oldLength, size_t length, int flags, ...) {
   void* at = real.mremap(old, oldLength, length, flags, fixed);
   if (at == MAP_FAILED) return at;
   mappings[mapping].base = at;
-  CutWhenAsked(fd);
+  CutWhenAsked(fd, 1);
   return at;
 }
 
@@ -468,20 +498,6 @@ int sigaction(int signal, const struct sigaction* action, struct sigaction* old)
   programBusHandler = action->sa_sigaction;
   counted.sa_sigaction = CountedBusError;
   return real.sigaction(signal, &counted, old);
-}
-
-int timer_create(clockid_t clock, struct sigevent* event, timer_t* timer) {
-  Resolve();
-  Hold(CallTimerCreate, NULL);
-  if (Fails(CallTimerCreate)) return -1;
-  return real.timerCreate(clock, event, timer);
-}
-
-int timer_settime(timer_t timer, int flags, const struct itimerspec* value, struct itimerspec* old) {
-  Resolve();
-  Hold(CallTimerSettime, NULL);
-  if (Fails(CallTimerSettime)) return -1;
-  return real.timerSettime(timer, flags, value, old);
 }
 
 static int Sleepless(void) { return getenv("QUORVEX_SHIM_SLEEPLESS") != NULL; }

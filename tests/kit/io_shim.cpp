@@ -33,7 +33,11 @@ void IoShim::Fault(const std::string& call, long nth, const std::string& what, b
   faults_.push_back(call + ":" + std::to_string(nth) + (fromThenOn ? "+" : "") + ":" + what);
 }
 
-void IoShim::CutAfterMapping(long nth) { settings_.push_back({"QUORVEX_CUT", std::to_string(nth)}); }
+void IoShim::CutAfter(const std::string& call, long nth, long length, const std::string& path) {
+  std::string asked = call + ":" + std::to_string(nth) + ":" + std::to_string(length);
+  if (!path.empty()) asked += ":" + path;
+  settings_.push_back({"QUORVEX_CUT", asked});
+}
 
 void IoShim::HoldAt(const std::string& call, long nth, const std::string& path) {
   settings_.push_back({"QUORVEX_HOLD", call + ":" + std::to_string(nth) + (path.empty() ? "" : ":" + path)});

@@ -41,16 +41,19 @@ class IoShim {
   IoShim& operator=(const IoShim&) = delete;
 
   // The nth call of call ("open", "stat", "fstat", "opendir", "pread",
-  // "pwrite", "write", "ftruncate", "fcntl", "close", "mmap", "mremap",
-  // "timer_create", "timer_settime"), counted from the start, fails with
+  // "pwrite", "write", "ftruncate", "fcntl", "unlock" (an fcntl that lets go
+  // of a lock, which "fcntl" does not count), "close", "mmap", "mremap"),
+  // counted from the start, fails with
   // what ("EIO", "ENOSPC", "EACCES", "EINTR", "ENOMEM", "ENODEV", "EAGAIN"), or with
   // "short" moves half the bytes asked. With fromThenOn every later call
   // fails too. Several faults may be asked.
   void Fault(const std::string& call, long nth, const std::string& what, bool fromThenOn = false);
-  // Just after the program's nth mapping of a file (an mmap, or an mremap of
-  // a mapping), the file is cut to length 0: the read of the mapping that
-  // follows meets SIGBUS.
-  void CutAfterMapping(long nth);
+  // Just after the program's nth call of call on a file whose path ends in
+  // path at a '/' ("" for any file): "mapping" (an mmap, or an mremap of a
+  // mapping) or "fstat", the file is cut to length bytes. A read of the
+  // mapping past the new end meets SIGBUS in the pages wholly beyond it, and
+  // zeros in the rest of the last page.
+  void CutAfter(const std::string& call, long nth, long length = 0, const std::string& path = "");
   // Just before its nth call of call on a file whose path ends in path at a
   // '/' ("" for any call of call; a descriptor's path is the one it was
   // opened by), the program stops until LetGo.

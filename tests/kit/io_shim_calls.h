@@ -7,7 +7,6 @@
 #include <stddef.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <time.h>
 
 enum Call {
   CallOpen,
@@ -19,11 +18,10 @@ enum Call {
   CallWrite,
   CallFtruncate,
   CallFcntl,
+  CallUnlock,  // an fcntl that lets go of a lock, counted apart from the others
   CallClose,
   CallMmap,
   CallMremap,
-  CallTimerCreate,
-  CallTimerSettime,
   CallCount
 };
 
@@ -42,8 +40,6 @@ struct RealCalls {
   void* (*mremap)(void*, size_t, size_t, int, ...);
   int (*munmap)(void*, size_t);
   int (*sigaction)(int, const struct sigaction*, struct sigaction*);
-  int (*timerCreate)(clockid_t, struct sigevent*, timer_t*);
-  int (*timerSettime)(timer_t, int, const struct itimerspec*, struct itimerspec*);
 };
 extern struct RealCalls real;
 

@@ -19,10 +19,6 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string ReadSourceFile(const std::string& relative) {
-  return ReadFile((fs::path(__FILE__).parent_path().parent_path().parent_path() / relative).string());
-}
-
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "quorvex-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -65,7 +61,8 @@ std::map<std::string, std::string> TempDir::Snapshot(const std::string& relative
   const fs::path root = fs::path(path_) / relative;
   std::map<std::string, std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    std::string name = fs::relative(entry.path(), root).string();
+    // Lexically: fs::relative would follow a link to name what it leads to.
+    std::string name = entry.path().lexically_relative(root).string();
     if (entry.is_symlink()) {
       entries[name] = "-> " + fs::read_symlink(entry.path()).string();
     } else if (entry.is_directory()) {

@@ -1,6 +1,6 @@
 // The README's drive mapping, and the systemd examples of
 // share/doc/quorvex/examples with the script they run
-// (libexec/quorvex/publish-bulletin): systemd accepts the units and rates each
+// (libexec/quorvex/publish-bulletin), as this build makes them: systemd accepts the units and rates each
 // service's sandbox at an exposure of 2.0 or less; the paths of the
 // environment file are those the units may write and watch; and the
 // services' commands, run as systemd runs them, with the environment file's
@@ -28,9 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kExamples = QUORVEX_SOURCE_DIR "/doc/examples/";
-const std::string kScript = QUORVEX_SOURCE_DIR "/tools/service/publish-bulletin.sh";
-const std::string kInstalledScript = "/usr/libexec/quorvex/publish-bulletin";
+// The examples as this build installs them, made from their templates.
+const std::string kExamples = QUORVEX_BUILD_DIR "/examples/";
+const std::string kScript = QUORVEX_PUBLISH_SCRIPT;
+const std::string kInstalledScript = QUORVEX_LIBEXEC_DIR "/quorvex/publish-bulletin";
 const std::string kDriveC = "/srv/bbs/c";  // the examples' drive C:
 const std::string kEnvironmentFile = "/etc/default/quorvex";
 const char* const kServices[] = {"quorvex-bulletin.service", "quorvex-bulletin-changes.service"};
@@ -212,20 +213,23 @@ const NightlyCase kNightlyCases[] = {
     // quorvex says "Could not open CONFIG File" and ends with 0, writing nothing.
     {"NoConfigAfterAStaleFile", false, "", "", false, 1},
     // A bulletin cut short that still reports success is no bulletin.
-    {"ShortBulletinAndExitCodeZero", true, "", "printf 'CALLERS LISTED BY LOCATION\\r\\n' >\"$1\"", false, 1},
+    {"ShortBulletinAndExitCodeZero", true, "",
+     "eval \"dir=\\$QUORVEX_DRIVE_${1%%:*}\"; printf 'CALLERS LISTED BY LOCATION\\r\\n' >\"$dir/${1#*:}\"", false, 1},
 };
 
 class NightlyService : public testing::TestWithParam<NightlyCase> {};
 
 // Each run starts beside a stale STATES.NEW, a whole bulletin of other
-// counts that an earlier run left: it must never be published.
+// counts, where the publish step once wrote its new bulletin: it is never
+// published, and it is left as it is. A run leaves nothing else behind.
 TEST_P(NightlyService, PublishesOnlyItsOwnWholeBulletin) {
   const NightlyCase& c = GetParam();
   kit::TempDir dir;
   WriteExampleBbs(dir, kLocations);
   WriteUnits(dir);
   const std::string fresh = BulletinOfTheBbs(dir);
-  dir.Write("c/SL2/BLT/STATES.NEW", Replaced(fresh, "CO=    1", "CO=    7"));
+  const std::string stale = Replaced(fresh, "CO=    1", "CO=    7");
+  dir.Write("c/SL2/BLT/STATES.NEW", stale);
   dir.Write("c/SL2/BLT/STATES.TXT", "last night's bulletin");
   if (!c.config) fs::remove(dir.path() + "/c/SL2/CONFIG.SL2");
 
@@ -238,8 +242,9 @@ TEST_P(NightlyService, PublishesOnlyItsOwnWholeBulletin) {
   }
   kit::ProgramRun run = RunService(dir, "quorvex-bulletin.service", shim, c.standIn);
   EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-  EXPECT_EQ(kit::ReadFile(dir.path() + "/c/SL2/BLT/STATES.TXT"), c.publishes ? fresh : "last night's bulletin");
-  EXPECT_FALSE(dir.Exists("c/SL2/BLT/STATES.NEW"));
+  const std::map<std::string, std::string> bulletins = {{"STATES.NEW", stale},
+                                                        {"STATES.TXT", c.publishes ? fresh : "last night's bulletin"}};
+  EXPECT_EQ(dir.Snapshot("c/SL2/BLT"), bulletins);
   if (!c.fault.empty()) {
     EXPECT_TRUE(shim.Report().met);
   }

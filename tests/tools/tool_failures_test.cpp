@@ -41,6 +41,12 @@ std::string InDir(std::string text, const kit::TempDir& dir) {
   return text;
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 const char* Binary(const std::string& tool) { return tool == "makebbs" ? MAKEBBS_BINARY : SHOWBULLETIN_BINARY; }
 
 struct Failure {
@@ -49,7 +55,6 @@ struct Failure {
   Arguments arguments;
   int exitCode;
   const char* says;                   // standard error's line after "PROGRAM: "; may hold {dir}
-  bool getoptSays = false;            // getopt_long's words, after the program's path
   Files files = {};                   // beside locations.txt, STATES.TXT and the directory folder
   const char* redirect = "";          // a shell redirection of the tool's input or output
   bool terminal = false;              // started with a terminal of its own
@@ -66,7 +71,7 @@ TEST_P(ToolFailure, OneLineAndEveryFileAsItWas) {
   LayOut(dir, c.files);
   const std::map<std::string, std::string> before = dir.Snapshot();
 
-  kit::Start start{.directory = dir.path(), .terminal = c.terminal};
+  kit::Start start{.directory = dir.path(), .terminal = c.terminal, .timeoutSeconds = 60};
   for (const auto& [name, value] : c.environment) start.environment.emplace_back(name, InDir(value, dir));
   std::string program = Binary(c.tool);
   Arguments arguments;
@@ -78,7 +83,7 @@ TEST_P(ToolFailure, OneLineAndEveryFileAsItWas) {
   kit::ProgramRun run = kit::RunProgram(program, arguments, start);
 
   EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-  EXPECT_EQ(run.err, (c.getoptSays ? Binary(c.tool) : c.tool) + std::string(": ") + InDir(c.says, dir) + "\n");
+  EXPECT_EQ(run.err, c.tool + std::string(": ") + InDir(c.says, dir) + "\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.terminal, "");
   EXPECT_EQ(dir.Snapshot(), before);
@@ -90,26 +95,22 @@ const Failure kFailures[] = {
      .tool = "makebbs",
      .arguments = {"--frobnicate", "locations.txt", "BBS"},
      .exitCode = 2,
-     .says = "unrecognized option '--frobnicate'",
-     .getoptSays = true},
+     .says = "unrecognized option '--frobnicate'"},
     {.name = "MakebbsValueOfAFlag",
      .tool = "makebbs",
      .arguments = {"--version=2"},
      .exitCode = 2,
-     .says = "option '--version' doesn't allow an argument",
-     .getoptSays = true},
+     .says = "option '--version' doesn't allow an argument"},
     {.name = "MakebbsShortOption",
      .tool = "makebbs",
      .arguments = {"-x", "locations.txt", "BBS"},
      .exitCode = 2,
-     .says = "invalid option -- 'x'",
-     .getoptSays = true},
+     .says = "invalid option -- 'x'"},
     {.name = "MakebbsMissingValue",
      .tool = "makebbs",
      .arguments = {"locations.txt", "BBS", "--shape"},
      .exitCode = 2,
-     .says = "option '--shape' requires an argument",
-     .getoptSays = true},
+     .says = "option '--shape' requires an argument"},
     {.name = "MakebbsUnknownShape",
      .tool = "makebbs",
      .arguments = {"--shape=square", "locations.txt", "BBS"},
@@ -129,14 +130,12 @@ const Failure kFailures[] = {
      .tool = "showbulletin",
      .arguments = {"--frobnicate"},
      .exitCode = 2,
-     .says = "unrecognized option '--frobnicate'",
-     .getoptSays = true},
+     .says = "unrecognized option '--frobnicate'"},
     {.name = "ShowbulletinOutputWithoutName",
      .tool = "showbulletin",
      .arguments = {"STATES.TXT", "-o"},
      .exitCode = 2,
-     .says = "option requires an argument -- 'o'",
-     .getoptSays = true},
+     .says = "option requires an argument -- 'o'"},
     {.name = "ShowbulletinUnknownColour",
      .tool = "showbulletin",
      .arguments = {"--color=sometimes", "STATES.TXT"},
@@ -192,11 +191,12 @@ const Failure kFailures[] = {
      .arguments = {"locations.txt", "locations.txt"},
      .exitCode = 1,
      .says = "locations.txt: Not a directory"},
-    {.name = "MakebbsDiskFull",
+    // makebbs replaces files and nothing else, not even with --force.
+    {.name = "MakebbsBbsFileIsADevice",
      .tool = "makebbs",
      .arguments = {"--force", "locations.txt", "BBS"},
      .exitCode = 1,
-     .says = "BBS/CONFIG.SL2: No space left on device",
+     .says = "BBS/CONFIG.SL2: not a regular file",
      .files = {{"BBS/CONFIG.SL2", "-> /dev/full"}}},
     {.name = "MakebbsDriveWithoutAMapping",
      .tool = "makebbs",
@@ -245,6 +245,106 @@ const Failure kFailures[] = {
      .arguments = {"--output=/dev/full", "STATES.TXT"},
      .exitCode = 1,
      .says = "/dev/full: No space left on device"},
+    {.name = "MakebbsHelpToAFullDisk",
+     .tool = "makebbs",
+     .arguments = {"--help"},
+     .exitCode = 1,
+     .says = "standard output: No space left on device",
+     .redirect = "> /dev/full"},
+    {.name = "MakebbsVersionWithoutStandardOutput",
+     .tool = "makebbs",
+     .arguments = {"--version"},
+     .exitCode = 1,
+     .says = "standard output: Bad file descriptor",
+     .redirect = ">&-"},
+    {.name = "ShowbulletinVersionToAFullDisk",
+     .tool = "showbulletin",
+     .arguments = {"--version"},
+     .exitCode = 1,
+     .says = "standard output: No space left on device",
+     .redirect = "> /dev/full"},
+    {.name = "ShowbulletinHelpWithoutStandardOutput",
+     .tool = "showbulletin",
+     .arguments = {"-h"},
+     .exitCode = 1,
+     .says = "standard output: Bad file descriptor",
+     .redirect = ">&-"},
+    {.name = "ShowbulletinBulletinWithoutStandardOutput",
+     .tool = "showbulletin",
+     .arguments = {"STATES.TXT"},
+     .exitCode = 1,
+     .says = "standard output: Bad file descriptor",
+     .redirect = ">&-"},
+
+    // Input beyond anything the tools are made for is refused as soon as it
+    // is seen, not gathered first.
+    {.name = "MakebbsLocationLongerThanItsField",
+     .tool = "makebbs",
+     .arguments = {"long.txt", "BBS"},
+     .exitCode = 1,
+     .says = "long.txt: line 2: longer than the 169 characters of a location",
+     .files = {{"long.txt", "Denver,CO\n" + std::string(170, 'x') + "\nTexas\n"}}},
+    {.name = "MakebbsLocationLongerThanItsFieldInCodePage437",
+     .tool = "makebbs",
+     .arguments = {"long.txt", "BBS"},
+     .exitCode = 1,
+     .says = "long.txt: line 1: longer than the 169 characters of a location",
+     .files = {{"long.txt", Repeated("\xC3\xA9", 170) + "\r\n"}}},
+    {.name = "MakebbsEndlessLine",
+     .tool = "makebbs",
+     .arguments = {"-", "BBS"},
+     .exitCode = 1,
+     .says = "standard input: line 1: longer than the 169 characters of a location",
+     .redirect = "< /dev/zero"},
+    {.name = "MakebbsMoreLocationsThanAUserFileHolds",
+     .tool = "makebbs",
+     .arguments = {"many.txt", "BBS"},
+     .exitCode = 1,
+     .says = "many.txt: more than 8000000 locations",
+     .files = {{"many.txt", std::string(8000001, '\n')}}},
+    {.name = "ShowbulletinEndlessBulletin",
+     .tool = "showbulletin",
+     .arguments = {"--plain", "/dev/zero"},
+     .exitCode = 1,
+     .says = "/dev/zero: longer than any bulletin (65536 bytes)"},
+    {.name = "ShowbulletinBulletinLongerThanAnyBulletin",
+     .tool = "showbulletin",
+     .arguments = {"--html", "-o", "out.html", "-"},
+     .exitCode = 1,
+     .says = "standard input: longer than any bulletin (65536 bytes)",
+     .files = {{"big.txt", std::string(65537, 'x')}, {"out.html", "an older page"}},
+     .redirect = "< big.txt"},
+    {.name = "ShowbulletinEndlessFont",
+     .tool = "showbulletin",
+     .arguments = {"--png", "--font=/dev/zero", "-o", "out.png", "STATES.TXT"},
+     .exitCode = 1,
+     .says = "/dev/zero: longer than any console font (1048576 bytes)"},
+
+    // -o never writes a BBS file, whatever it is called, and whether or not
+    // it is there yet.
+    {.name = "ShowbulletinOutputIsAUserFile",
+     .tool = "showbulletin",
+     .arguments = {"-o", "bbs/USER.SL2", "STATES.TXT"},
+     .exitCode = 1,
+     .says = "bbs/USER.SL2: names a BBS file, which showbulletin never writes",
+     .files = {{"bbs/USER.SL2", "live"}}},
+    {.name = "ShowbulletinOutputIsAConfigInAnotherCase",
+     .tool = "showbulletin",
+     .arguments = {"--html", "--output=bbs/../bbs/config.Sl2", "STATES.TXT"},
+     .exitCode = 1,
+     .says = "bbs/../bbs/config.Sl2: names a BBS file, which showbulletin never writes",
+     .files = {{"bbs/CONFIG.SL2", "live"}}},
+    {.name = "ShowbulletinOutputIsALinkToANodeFile",
+     .tool = "showbulletin",
+     .arguments = {"--png", "-o", "picture.png", "STATES.TXT"},
+     .exitCode = 1,
+     .says = "picture.png: names a BBS file, which showbulletin never writes",
+     .files = {{"bbs/Nodes.sl2", "live"}, {"picture.png", "-> bbs/Nodes.sl2"}}},
+    {.name = "ShowbulletinOutputIsANewUserFile",
+     .tool = "showbulletin",
+     .arguments = {"-o", "user.sl2", "STATES.TXT"},
+     .exitCode = 1,
+     .says = "user.sl2: names a BBS file, which showbulletin never writes"},
     {.name = "ShowbulletinPictureToATerminal",
      .tool = "showbulletin",
      .arguments = {"--png", "STATES.TXT"},
@@ -374,12 +474,15 @@ std::string EveryByte() {
 
 class OddInputTest : public testing::TestWithParam<std::tuple<Command, OddInput>> {};
 
-// Whatever the input, a tool ends by itself: 0, or 1 with one line naming it.
+// Whatever the input, endless input too, a tool ends by itself: 0, or 1
+// with one line naming it.
 TEST_P(OddInputTest, EndsWithZeroOrOneLine) {
   const auto& [command, input] = GetParam();
   kit::TempDir dir;
   LayOut(dir, {{"input", input.input}});
-  kit::ProgramRun run = kit::RunProgram(Binary(command.tool), command.arguments, dir.path());
+  // Killed after that long, the run ends with minus the signal's number.
+  kit::ProgramRun run = kit::RunProgram(Binary(command.tool), command.arguments,
+                                        kit::Start{.directory = dir.path(), .timeoutSeconds = 60});
   ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << "exit " << run.exitCode << ": " << run.err;
   if (run.exitCode == 0) {
     EXPECT_EQ(run.err, "");
@@ -402,6 +505,7 @@ const OddInput kOddInputs[] = {
     {.name = "EveryByte", .input = EveryByte()},
     {.name = "Directory", .input = "/"},
     {.name = "DeviceNull", .input = "-> /dev/null"},
+    {.name = "EndlessZeros", .input = "-> /dev/zero"},
     {.name = "LongLineWithoutAnEnd", .input = std::string(100000, '\\')},
     {.name = "CutColourCodes", .input = "\\y\r\\\r\n\\"},
 };

@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/kit/case_name.h"
 #include "tests/kit/run_program.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 
 namespace {
@@ -84,14 +86,41 @@ struct Tool {
 
 class ToolCommandLine : public testing::TestWithParam<Tool> {};
 
+// The options that the tags of a manual page's OPTIONS section name: "--shape", "-h", ...
+std::vector<std::string> ManualPageOptions(const std::string& tool) {
+  const std::string page = kit::ReadSourceFile("doc/man/" + tool + ".1.in");
+  const size_t from = page.find(".SH OPTIONS\n");
+  const std::string section = page.substr(from, page.find("\n.SH ", from + 1) - from);
+  // A dash is "\-" in a page, also inside a name (\-\-data\-path).
+  static const std::regex kOption(R"((?:^|[ "])\\-((?:\\-[a-z]+)+|[a-z])\b)");
+  std::vector<std::string> options;
+  const std::vector<std::string> lines = kit::Lines(section);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i - 1] != ".TP") continue;
+    for (std::sregex_iterator it(lines[i].begin(), lines[i].end(), kOption), end; it != end; ++it) {
+      std::string option = "-" + (*it)[1].str();
+      for (size_t at; (at = option.find("\\-")) != std::string::npos;) option.erase(at, 1);
+      options.push_back(option);
+    }
+  }
+  return options;
+}
+
 TEST_P(ToolCommandLine, HelpAndVersion) {
   kit::TempDir dir;
   const std::string name = GetParam().name;
+  const std::vector<std::string> options = ManualPageOptions(name);
+  EXPECT_GE(options.size(), 4u);
   for (const char* help : {"--help", "-h"}) {
     kit::ProgramRun run = kit::RunProgram(GetParam().binary, {help}, dir.path());
     EXPECT_EQ(run.exitCode, 0) << help;
     EXPECT_EQ(run.out.rfind("usage: " + name + " ", 0), 0u) << run.out;
-    EXPECT_NE(run.out.find("--version"), std::string::npos) << run.out;
+    // The usage lists what the manual page lists, short options too.
+    for (const std::string& option : options) {
+      EXPECT_TRUE(std::regex_search(run.out, std::regex(" " + option + "[ =,\n]")))
+          << option << " is in the manual page, not in:\n"
+          << run.out;
+    }
   }
   kit::ProgramRun version = kit::RunProgram(GetParam().binary, {"--version"}, dir.path());
   EXPECT_EQ(version.exitCode, 0);

@@ -22,7 +22,6 @@ constexpr size_t kDataPathAt = 155;
 constexpr size_t kWaitMethodAt = 816;
 constexpr size_t kLeftLinkAt = 1;
 constexpr size_t kRightLinkAt = 5;
-constexpr size_t kLocationAt = 86;
 constexpr uint8_t kStrayNodeByte = 0xEE;
 
 // Never zero, and different from its neighbours, so that a stray write or a

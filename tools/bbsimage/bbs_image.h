@@ -16,6 +16,10 @@ constexpr uint32_t kConfigSize = 6858;
 constexpr uint32_t kNodeRecordSize = 128;
 constexpr uint16_t kUserRecordSize = 256;
 constexpr uint32_t kTreeHeaderEnd = 24;  // FileHeader and TreeHeader
+// A user's location: a length byte at kLocationAt of the record, then at
+// most kLocationCharacters characters, those that fit in the record.
+constexpr uint32_t kLocationAt = 86;
+constexpr uint32_t kLocationCharacters = kUserRecordSize - kLocationAt - 1;
 
 // The 12-byte header of every shared data file.
 Bytes FileHeader(uint16_t recordSize, uint32_t dataOffset);

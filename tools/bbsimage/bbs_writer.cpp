@@ -3,13 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
 #include "tools/bbsimage/bbs_image.h"
 #include "tools/bbsimage/user_file_stream.h"
+#include "tools/tool_io/tool_io.h"
 
 namespace bbsimage {
 
@@ -22,51 +21,34 @@ namespace fs = std::filesystem;
 // the reason in the system's words.
 class FileWriter {
  public:
-  explicit FileWriter(const std::string& path) : path_(path) {
-    fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent);
-    fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) Fail();
-  }
+  explicit FileWriter(const std::string& path) : path_(path), fd_(Open(path)), writer_(fd_, path) {}
   ~FileWriter() {
     if (fd_ >= 0) close(fd_);
   }
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
-  void Put(const uint8_t* data, size_t size) {
-    pending_.insert(pending_.end(), data, data + size);
-    if (pending_.size() >= kPiece) Flush();
-  }
+  void Put(const uint8_t* data, size_t size) { writer_.Put(data, size); }
 
   void Finish() {
-    Flush();
+    writer_.Flush();
     int fd = fd_;
     fd_ = -1;
-    if (close(fd) != 0) Fail();
+    if (close(fd) != 0) throw tool_io::SystemFailure(path_, errno);
   }
 
  private:
-  static constexpr size_t kPiece = 1 << 16;
-
-  [[noreturn]] void Fail() const { throw std::runtime_error(path_ + ": " + std::strerror(errno)); }
-
-  void Flush() {
-    const uint8_t* data = pending_.data();
-    size_t left = pending_.size();
-    while (left > 0) {
-      ssize_t put = write(fd_, data, left);
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) Fail();
-      data += put;
-      left -= size_t(put);
-    }
-    pending_.clear();
+  static int Open(const std::string& path) {
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw tool_io::SystemFailure(path, errno);
+    return fd;
   }
 
   std::string path_;
-  int fd_ = -1;
-  Bytes pending_;
+  int fd_;
+  tool_io::Writer writer_;
 };
 
 }  // namespace

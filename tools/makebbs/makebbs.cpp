@@ -10,7 +10,9 @@
 // name, found as the Linux build finds DOS paths (a relative DataPath taken
 // from DIR, a drive letter X: through QUORVEX_DRIVE_X, names in any case).
 // A directory that already holds any of the three is refused unless --force
-// is given: it may be a live BBS.
+// is given: it may be a live BBS. The files are written whole under
+// temporary names and only then renamed into place, so that a failure leaves
+// no part of a BBS, and a quorvex that has the old files open keeps them.
 #include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
@@ -22,12 +24,15 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/dos_paths.h"
 #include "platform/services/errors.h"
 #include "tools/bbsimage/bbs_image.h"
+#include "tools/bbsimage/user_file_stream.h"
 #include "tools/cp437/cp437.h"
 #include "tools/tool_io/tool_io.h"
 
@@ -36,6 +41,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kProgram[] = "makebbs";
+
+// As many users as a 32-bit user file of 256-byte records holds, about.
+constexpr long kMostUsers = 8000000;
+// A line of UTF-8 takes at most three bytes for each code page 437
+// character, and may end in CR.
+constexpr size_t kLongestLine = 3 * bbsimage::kLocationCharacters + 1;
 
 constexpr char kUsage[] =
     "usage: makebbs [options] LOCATIONS DIR\n"
@@ -47,7 +58,7 @@ constexpr char kUsage[] =
     "  --wait-method N  WaitMethod byte (default 0)\n"
     "  --data-path P    DataPath as CONFIG.SL2 stores it (default empty: DIR itself)\n"
     "  --force          replace the BBS files that are there already\n"
-    "  --help           this text\n"
+    "  -h, --help       this text\n"
     "  --version        the version\n";
 
 struct Options {
@@ -101,7 +112,7 @@ Options Parse(int argc, char** argv) {
     switch (c) {
       case kShape: options.shape = ShapeNamed(optarg); break;
       case kSeed: options.seed = uint32_t(Number(name, optarg, 0, 0xFFFFFFFF)); break;
-      case kUsers: options.users = Number(name, optarg, 0, 8000000); break;
+      case kUsers: options.users = Number(name, optarg, 0, kMostUsers); break;
       case kNodes: options.config.nodeCount = int16_t(Number(name, optarg, -32768, 32767)); break;
       case kNode: options.config.nodeNumber = int16_t(Number(name, optarg, -32768, 32767)); break;
       case kWaitMethod: options.config.waitMethod = uint8_t(Number(name, optarg, 0, 255)); break;
@@ -112,10 +123,8 @@ Options Parse(int argc, char** argv) {
         if (options.config.dataPath.size() > 255) WrongUsage("a DataPath holds at most 255 characters");
         break;
       case kForce: options.force = true; break;
-      case 'h': tool_io::WriteWhole(STDOUT_FILENO, "standard output", kUsage); std::exit(0);
-      case kVersion:
-        tool_io::WriteWhole(STDOUT_FILENO, "standard output", "makebbs (QUORVEX) " QUORVEX_VERSION "\n");
-        std::exit(0);
+      case 'h': tool_io::Answer(kUsage);
+      case kVersion: tool_io::Answer("makebbs (QUORVEX) " QUORVEX_VERSION "\n");
       default: std::exit(2);  // getopt_long has said what is wrong, in one line
     }
   }
@@ -125,22 +134,42 @@ Options Parse(int argc, char** argv) {
   return options;
 }
 
-// One location a line, in code page 437; a line end may be CR LF.
+// One location a line, in code page 437; a line end may be CR LF. The input
+// is read a piece at a time: a line longer than a location's field, or more
+// lines than a user file holds users, is refused as soon as it is seen.
 std::vector<std::string> ReadLocations(const std::string& path) {
-  const std::string text = tool_io::ReadWhole(path);
-  const std::string name = path == tool_io::kStandardStream ? "standard input" : path;
+  const std::string name = tool_io::InputName(path);
   std::vector<std::string> locations;
-  for (size_t at = 0, number = 1; at < text.size(); ++number) {
-    size_t end = std::min(text.find('\n', at), text.size());
-    std::string line = text.substr(at, end - at);
+  std::string line;
+  auto tooLong = [&] {
+    return tool_io::Failure(name, "line " + std::to_string(locations.size() + 1) + ": longer than the " +
+                                      std::to_string(bbsimage::kLocationCharacters) + " characters of a location");
+  };
+  auto take = [&] {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    try {
-      locations.push_back(cp437::FromUtf8(line));
-    } catch (const std::exception& e) {
-      throw tool_io::Failure(name, "line " + std::to_string(number) + ": " + e.what());
+    if (locations.size() == size_t(kMostUsers)) {
+      throw tool_io::Failure(name, "more than " + std::to_string(kMostUsers) + " locations");
     }
-    at = end + 1;
-  }
+    std::string location;
+    try {
+      location = cp437::FromUtf8(line);
+    } catch (const std::exception& e) {
+      throw tool_io::Failure(name, "line " + std::to_string(locations.size() + 1) + ": " + e.what());
+    }
+    if (location.size() > bbsimage::kLocationCharacters) throw tooLong();
+    locations.push_back(std::move(location));
+    line.clear();
+  };
+  tool_io::ReadPieces(path, [&](std::string_view piece) {
+    for (size_t at = 0; at < piece.size();) {
+      size_t end = std::min(piece.find('\n', at), piece.size());
+      if (line.size() + (end - at) > kLongestLine) throw tooLong();
+      line.append(piece.substr(at, end - at));
+      if (end < piece.size()) take();
+      at = end + 1;
+    }
+  });
+  if (!line.empty()) take();
   return locations;
 }
 
@@ -172,7 +201,9 @@ struct Place {
   bool exists;
 };
 
-Place Locate(const std::string& dosPath, bool makeDirectories) {
+// With made, the directories missing on the way are made, and added to it
+// as absolute paths.
+Place Locate(const std::string& dosPath, std::vector<fs::path>* made) {
   for (;;) {
     HostEntry found;
     uint16_t code = ResolveDosPath(dosPath.c_str(), found);
@@ -188,8 +219,9 @@ Place Locate(const std::string& dosPath, bool makeDirectories) {
                              "drive " + dosPath.substr(0, 2) + " has no host directory (" + variable + " is not set)");
     }
     // Otherwise host is the first directory on the way that is missing.
-    if (!makeDirectories) return {host, false};
+    if (made == nullptr) return {host, false};
     if (mkdir(host.c_str(), 0777) != 0) throw tool_io::SystemFailure(dosPath, errno == EEXIST ? ENOTDIR : errno);
+    made->push_back(fs::absolute(host));
   }
 }
 
@@ -200,48 +232,90 @@ std::string Under(const std::string& dir, std::string host) {
   return dir.back() == '/' ? dir + host : dir + "/" + host;
 }
 
-// The three files' names as makebbs writes them, found from DIR (made as
-// needed), as quorvex started there finds them. A refusal, or any failure
-// before a file is written, leaves no directory behind that it made.
-std::vector<std::string> PlaceFiles(const Options& options) {
+// The three files, CONFIG.SL2, NODES.SL2 and USER.SL2, where makebbs puts
+// them, and what it made on the way.
+struct Placed {
+  std::string names[3];  // as reached from where makebbs started
+  bool existed[3];
+  std::vector<fs::path> made;  // directories, first the outermost
+};
+
+// Takes back what makebbs made: the files it put where none was, and the
+// directories it made. A file it replaced stays replaced.
+void Unmake(const Placed& placed, const bool (&put)[3]) {
+  for (int i = 0; i < 3; ++i) {
+    if (put[i] && !placed.existed[i]) unlink(placed.names[i].c_str());
+  }
+  for (auto it = placed.made.rbegin(); it != placed.made.rend(); ++it) rmdir(it->c_str());
+}
+
+// The three files found from DIR (made as needed), as quorvex started there
+// finds them. A refusal, or any failure here, leaves no directory behind
+// that it made.
+Placed PlaceFiles(const Options& options) {
   const std::string& dataPath = options.config.dataPath;
   const std::string files[] = {"CONFIG.SL2", dataPath + "NODES.SL2", dataPath + "USER.SL2"};
-  std::vector<fs::path> made = MakeDirectory(options.dir);
+  Placed placed{.names = {}, .existed = {}, .made = MakeDirectory(options.dir)};
   int home = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (home < 0) throw tool_io::SystemFailure(".", errno);
-  std::vector<std::string> hosts;
   try {
     if (chdir(options.dir.c_str()) != 0) throw tool_io::SystemFailure(options.dir, errno);
     for (const std::string& file : files) {
-      Place place = Locate(file, false);
+      Place place = Locate(file, nullptr);
       if (place.exists && !options.force) {
         throw tool_io::Failure(Under(options.dir, place.host), "a BBS file is there already (--force replaces it)");
       }
     }
-    for (const std::string& file : files) hosts.push_back(Under(options.dir, Locate(file, true).host));
+    for (int i = 0; i < 3; ++i) {
+      Place place = Locate(files[i], &placed.made);
+      placed.names[i] = Under(options.dir, place.host);
+      placed.existed[i] = place.exists;
+    }
+    if (fchdir(home) != 0) throw tool_io::SystemFailure(".", errno);
   } catch (...) {
-    for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
+    Unmake(placed, {});
     close(home);
     throw;
   }
-  if (fchdir(home) != 0) throw tool_io::SystemFailure(".", errno);
   close(home);
-  return hosts;
+  return placed;
+}
+
+// Writes the three files whole, then puts them in place, CONFIG.SL2 last.
+void WriteFiles(const Options& options, const std::vector<std::string>& users, const Placed& placed, bool (&put)[3]) {
+  const bbsimage::Config& config = options.config;
+  std::unique_ptr<tool_io::NewFile> files[3];
+  for (int i = 0; i < 3; ++i) {
+    files[i] = std::make_unique<tool_io::NewFile>(tool_io::Resolved(placed.names[i]), placed.names[i]);
+  }
+  int nodeRecords = std::max({int(config.nodeCount), int(config.nodeNumber), 0}) + 1;
+  const bbsimage::Bytes bytes[] = {bbsimage::ConfigBytes(config), bbsimage::NodesBytes(nodeRecords)};
+  files[0]->Put(bytes[0].data(), bytes[0].size());
+  files[1]->Put(bytes[1].data(), bytes[1].size());
+  bbsimage::StreamUserFile(bbsimage::MakeUserFile(users, options.shape, options.seed),
+                           [&](const uint8_t* data, size_t size) { files[2]->Put(data, size); });
+  for (auto& file : files) file->Finish();
+  for (int i : {1, 2, 0}) {
+    files[i]->PutInPlace(options.force);
+    put[i] = true;
+  }
 }
 
 int Make(const Options& options) {
-  const bbsimage::Config& config = options.config;
   std::vector<std::string> users = TakeUsers(ReadLocations(options.locations), options.users);
-  std::vector<std::string> hosts = PlaceFiles(options);
-  int nodeRecords = std::max({int(config.nodeCount), int(config.nodeNumber), 0}) + 1;
-  bbsimage::WriteFile(hosts[0], bbsimage::ConfigBytes(config));
-  bbsimage::WriteFile(hosts[1], bbsimage::NodesBytes(nodeRecords));
-  bbsimage::WriteUserFile(hosts[2], bbsimage::MakeUserFile(users, options.shape, options.seed));
+  Placed placed = PlaceFiles(options);
+  bool put[3] = {};
+  try {
+    WriteFiles(options, users, placed, put);
+  } catch (...) {
+    Unmake(placed, put);
+    throw;
+  }
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return tool_io::Run(kProgram, [&] { return Make(Parse(argc, argv)); });
+  return tool_io::Run(kProgram, argv, [&] { return Make(Parse(argc, argv)); });
 }

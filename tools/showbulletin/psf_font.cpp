@@ -25,6 +25,10 @@ constexpr uint32_t kPsf2HasTable = 0x01;
 constexpr uint8_t kPsf2Separator = 0xFF;
 constexpr uint8_t kPsf2Sequence = 0xFE;
 
+// Far more than any console font holds (512 glyphs of 32 by 32 take 64 KiB):
+// anything longer, such as endless input, is no font.
+constexpr size_t kLargestFont = 1 << 20;
+
 // The whole file, inflated when it is gzip-compressed (zlib reads plain files as they are).
 std::vector<uint8_t> ReadFile(const std::string& path) {
   errno = 0;  // zlib's own failure (no memory) leaves it so
@@ -33,7 +37,13 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   std::vector<uint8_t> bytes;
   uint8_t buffer[16384];
   int got;
-  while ((got = gzread(file, buffer, sizeof buffer)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+  while ((got = gzread(file, buffer, sizeof buffer)) > 0) {
+    if (bytes.size() + size_t(got) > kLargestFont) {
+      gzclose(file);
+      throw tool_io::Failure(path, "longer than any console font (" + std::to_string(kLargestFont) + " bytes)");
+    }
+    bytes.insert(bytes.end(), buffer, buffer + got);
+  }
   if (got < 0) {
     // The system's reason for a failed read (a directory), else zlib's for damaged data.
     int error = errno;

@@ -11,12 +11,8 @@
 // output is standard output unless -o names a file. Terminal colours are
 // escape sequences, so they follow --color; the page and the picture show the
 // caller's colours whatever it says, and a picture never goes to a terminal.
-#include <fcntl.h>
 #include <getopt.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -25,6 +21,7 @@
 #include "tools/cp437/cp437.h"
 #include "tools/showbulletin/colour_codes.h"
 #include "tools/showbulletin/html_page.h"
+#include "tools/showbulletin/output.h"
 #include "tools/showbulletin/png_picture.h"
 #include "tools/showbulletin/psf_font.h"
 #include "tools/showbulletin/text_screen.h"
@@ -33,6 +30,10 @@
 namespace {
 
 constexpr char kProgram[] = "showbulletin";
+
+// Far more than any bulletin quorvex writes, which is 24 lines of a few
+// hundred bytes at most: anything longer is no bulletin.
+constexpr size_t kLongestBulletin = 64 * 1024;
 
 constexpr char kUsage[] =
     "usage: showbulletin [--plain | --color=WHEN] [-o OUT] [FILE]\n"
@@ -47,7 +48,7 @@ constexpr char kUsage[] =
     "  --font=PSF        that font (default " QUORVEX_CONSOLE_FONT
     ")\n"
     "  -o, --output=OUT  write to OUT instead of standard output\n"
-    "  --help            this text\n"
+    "  -h, --help        this text\n"
     "  --version         the version\n";
 
 enum class View { Terminal, Plain, Html, Png };
@@ -97,10 +98,8 @@ Options Parse(int argc, char** argv) {
       case kColour: options.colour = ColourNamed(optarg); break;
       case kFont: options.font = optarg; break;
       case 'o': options.output = optarg; break;
-      case 'h': tool_io::WriteWhole(STDOUT_FILENO, "standard output", kUsage); std::exit(0);
-      case kVersion:
-        tool_io::WriteWhole(STDOUT_FILENO, "standard output", "showbulletin (QUORVEX) " QUORVEX_VERSION "\n");
-        std::exit(0);
+      case 'h': tool_io::Answer(kUsage);
+      case kVersion: tool_io::Answer("showbulletin (QUORVEX) " QUORVEX_VERSION "\n");
       default: std::exit(2);  // getopt_long has said what is wrong, in one line
     }
   }
@@ -111,38 +110,14 @@ Options Parse(int argc, char** argv) {
   return options;
 }
 
-// Where the output goes, opened only once the bulletin and the font are read,
-// and emptied only once the whole output is made, so that a failure leaves an
-// existing file as it was.
-struct Output {
-  int fd;
-  std::string name;
-};
-
-Output OpenOutput(const std::string& path) {
-  if (path == tool_io::kStandardStream) return {STDOUT_FILENO, "standard output"};
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) throw tool_io::SystemFailure(path, errno);
-  return {fd, path};
-}
-
-void Replace(const Output& out, std::string_view bytes) {
-  struct stat info;
-  if (fstat(out.fd, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(out.fd, 0) != 0) {
-    throw tool_io::SystemFailure(out.name, errno);
-  }
-  tool_io::WriteWhole(out.fd, out.name, bytes);
-  if (out.fd != STDOUT_FILENO && close(out.fd) != 0) throw tool_io::SystemFailure(out.name, errno);
-}
-
 // Colour under auto only on a terminal, and never where NO_COLOR (set and not
 // empty) or TERM=dumb asks for none.
-bool UsesColour(Colour colour, int fd) {
+bool UsesColour(Colour colour, bool terminal) {
   if (colour != Colour::Auto) return colour == Colour::Always;
   const char* noColour = std::getenv("NO_COLOR");
   const char* term = std::getenv("TERM");
   bool unwanted = (noColour != nullptr && *noColour != 0) || (term != nullptr && std::string_view(term) == "dumb");
-  return !unwanted && isatty(fd) == 1;
+  return !unwanted && terminal;
 }
 
 std::string Render(std::string_view report, bool colour, const std::string& charset) {
@@ -174,30 +149,31 @@ std::string Title(const std::string& path) {
 }
 
 int Show(const Options& options) {
-  std::string report = tool_io::ReadWhole(options.path);
+  std::string report = tool_io::ReadWhole(options.path, kLongestBulletin,
+                                          "longer than any bulletin (" + std::to_string(kLongestBulletin) + " bytes)");
   bulletin::PsfFont font;
   if (options.view == View::Png) font = bulletin::PsfFont::Load(options.font);
-  Output out = OpenOutput(options.output);
-  if (options.view == View::Png && isatty(out.fd) == 1) {
-    throw tool_io::Failure(out.name, "is a terminal; a picture goes to -o FILE or a pipe");
+  bulletin::Output out(options.output);
+  if (options.view == View::Png && out.IsTerminal()) {
+    throw tool_io::Failure(out.name(), "is a terminal; a picture goes to -o FILE or a pipe");
   }
 
   std::string bytes;
   switch (options.view) {
     case View::Terminal:
     case View::Plain:
-      bytes = Render(report, options.view == View::Terminal && UsesColour(options.colour, out.fd),
+      bytes = Render(report, options.view == View::Terminal && UsesColour(options.colour, out.IsTerminal()),
                      cp437::TerminalCharset());
       break;
     case View::Html: bytes = bulletin::HtmlPage(bulletin::LayOut(report), Title(options.path)); break;
     case View::Png: bytes = bulletin::PngPicture(bulletin::LayOut(report), font); break;
   }
-  Replace(out, bytes);
+  out.Write(bytes);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return tool_io::Run(kProgram, [&] { return Show(Parse(argc, argv)); });
+  return tool_io::Run(kProgram, argv, [&] { return Show(Parse(argc, argv)); });
 }

@@ -1,21 +1,31 @@
 #include "tools/tool_io/tool_io.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <new>
 
+#include "platform/host/uninterrupted.h"
+
 namespace tool_io {
 
 namespace {
 
-std::string Shown(const std::string& path, const char* standardName) {
-  return path == kStandardStream ? standardName : path;
+constexpr size_t kPiece = 1 << 16;
+
+// The mode a new file gets: 0666 less the umask, as open would give it.
+mode_t NewFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -26,35 +36,116 @@ std::runtime_error Failure(const std::string& file, const std::string& reason) {
 
 std::runtime_error SystemFailure(const std::string& file, int error) { return Failure(file, std::strerror(error)); }
 
-std::string ReadWhole(const std::string& path) {
-  const std::string name = Shown(path, "standard input");
+std::string InputName(const std::string& path) { return path == kStandardStream ? "standard input" : path; }
+
+std::string Resolved(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+}
+
+void ReadPieces(const std::string& path, const std::function<void(std::string_view)>& piece) {
+  const std::string name = InputName(path);
   int fd = path == kStandardStream ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw SystemFailure(name, errno);
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      int error = got < 0 ? errno : 0;
+  struct Closer {
+    int fd;
+    ~Closer() {
       if (fd != STDIN_FILENO) close(fd);
-      if (error != 0) throw SystemFailure(name, error);
-      return bytes;
     }
-    bytes.append(buffer, size_t(got));
+  } closer{fd};
+  char buffer[kPiece];
+  for (;;) {
+    ssize_t got = Uninterrupted([&] { return read(fd, buffer, sizeof buffer); });
+    if (got < 0) throw SystemFailure(name, errno);
+    if (got == 0) return;
+    piece(std::string_view(buffer, size_t(got)));
   }
+}
+
+std::string ReadWhole(const std::string& path, size_t limit, const std::string& tooLong) {
+  std::string bytes;
+  ReadPieces(path, [&](std::string_view piece) {
+    if (piece.size() > limit - bytes.size()) throw Failure(InputName(path), tooLong);
+    bytes.append(piece);
+  });
+  return bytes;
 }
 
 void WriteWhole(int fd, const std::string& name, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t put = write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
+    ssize_t put = Uninterrupted([&] { return write(fd, bytes.data(), bytes.size()); });
     if (put < 0) throw SystemFailure(name, errno);
     bytes.remove_prefix(size_t(put));
   }
 }
 
-int Run(const char* program, const std::function<int()>& body) {
+void Writer::Put(const void* data, size_t size) {
+  auto* bytes = static_cast<const char*>(data);
+  pending_.insert(pending_.end(), bytes, bytes + size);
+  if (pending_.size() >= kPiece) Flush();
+}
+
+void Writer::Flush() {
+  WriteWhole(fd_, name_, std::string_view(pending_.data(), pending_.size()));
+  pending_.clear();
+}
+
+NewFile::NewFile(const std::string& path, const std::string& shown) : path_(path), shown_(shown), writer_(-1, shown) {
+  struct stat old;
+  bool replacing = stat(path.c_str(), &old) == 0;
+  if (replacing && S_ISDIR(old.st_mode)) throw SystemFailure(shown_, EISDIR);
+  if (replacing && !S_ISREG(old.st_mode)) throw Failure(shown_, "not a regular file");
+  std::filesystem::path where(path);
+  // At most 255 bytes a name: the temporary one keeps only the start of a long one.
+  std::string name = "." + where.filename().string().substr(0, 200) + ".XXXXXX";
+  temporary_ = (where.parent_path() / name).string();
+  fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+  if (fd_ < 0) throw SystemFailure(shown_, errno);
+  writer_ = Writer(fd_, shown_);
+  mode_t mode = NewFileMode();
+  if (replacing) {
+    mode = old.st_mode & 07777;
+    // Root may give it the old owner; anyone the old group, when it is one of
+    // theirs. Otherwise it stays this user's, as any file it makes.
+    bool owned = fchown(fd_, old.st_uid, old.st_gid) == 0 || fchown(fd_, uid_t(-1), old.st_gid) == 0;
+    static_cast<void>(owned);
+  }
+  if (fchmod(fd_, mode) != 0) {
+    int error = errno;
+    unlink(temporary_.c_str());
+    close(fd_);
+    throw SystemFailure(shown_, error);
+  }
+}
+
+NewFile::~NewFile() {
+  if (fd_ >= 0) close(fd_);
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+}
+
+void NewFile::Finish() {
+  writer_.Flush();
+  if (fsync(fd_) != 0) throw SystemFailure(shown_, errno);
+  int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) throw SystemFailure(shown_, errno);
+}
+
+void NewFile::PutInPlace(bool replace) {
+  int done = replace ? rename(temporary_.c_str(), path_.c_str())
+                     : renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE);
+  // A file system that cannot refuse to replace: the caller has looked, just before.
+  if (done != 0 && !replace && (errno == EINVAL || errno == ENOSYS)) {
+    struct stat there;
+    if (lstat(path_.c_str(), &there) == 0) throw SystemFailure(shown_, EEXIST);
+    done = rename(temporary_.c_str(), path_.c_str());
+  }
+  if (done != 0) throw SystemFailure(shown_, errno);
+  temporary_.clear();
+}
+
+int Run(const char* program, char** argv, const std::function<int()>& body) {
+  argv[0] = const_cast<char*>(program);
   try {
     return body();
   } catch (const std::filesystem::filesystem_error& e) {
@@ -70,6 +161,11 @@ int Run(const char* program, const std::function<int()>& body) {
 void WrongUsage(const char* program, const std::string& message) {
   std::cerr << program << ": " << message << "\n";
   std::exit(2);
+}
+
+void Answer(std::string_view text) {
+  WriteWhole(STDOUT_FILENO, "standard output", text);
+  std::exit(0);
 }
 
 }  // namespace tool_io

@@ -1,14 +1,18 @@
-// What the operator's tools share as Linux commands: whole files read and
-// written with the system's own reason for a failure, and one way to end.
+// What the operator's tools share as Linux commands: files read within a
+// bound and written whole, with the system's own reason for a failure, and
+// one way to end.
 //
 // Every failure is one line on standard error, "PROGRAM: FILE: reason", and
 // exit code 1; a wrong option is one line and exit code 2.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tool_io {
 
@@ -20,17 +24,76 @@ std::runtime_error Failure(const std::string& file, const std::string& reason);
 // The same with strerror's reason for the error number.
 std::runtime_error SystemFailure(const std::string& file, int error);
 
-// All of a file's bytes; "-" reads standard input.
-std::string ReadWhole(const std::string& path);
+// A file's name as messages show it: "-" is "standard input".
+std::string InputName(const std::string& path);
+
+// The file that path leads to, its links followed; path itself when it
+// leads nowhere yet.
+std::string Resolved(const std::string& path);
+
+// Hands a file's bytes to piece as they are read; "-" reads standard input.
+void ReadPieces(const std::string& path, const std::function<void(std::string_view)>& piece);
+
+// All of a file's bytes; a file longer than limit is refused with
+// "FILE: tooLong".
+std::string ReadWhole(const std::string& path, size_t limit, const std::string& tooLong);
 
 // All of bytes to fd, carried on after interruptions and partial writes.
+// This is the tools' one loop of writes.
 void WriteWhole(int fd, const std::string& name, std::string_view bytes);
 
+// Bytes gathered into large writes (a user file comes a record at a time).
+class Writer {
+ public:
+  Writer(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  void Put(const void* data, size_t size);
+  void Flush();
+
+ private:
+  int fd_;
+  std::string name_;
+  std::vector<char> pending_;
+};
+
+// A file made whole under a temporary name beside path, then put in place
+// by a rename, so that whoever opens path meets the old file or the new one,
+// never a part, and a process that has the old one open keeps it. The new
+// file takes the mode, and where it may the owner, of the file it replaces.
+// Until it is put in place, a failure or the end of the object removes it.
+class NewFile {
+ public:
+  // shown is path as messages name it.
+  NewFile(const std::string& path, const std::string& shown);
+  ~NewFile();
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  void Put(const void* data, size_t size) { writer_.Put(data, size); }
+  void Put(std::string_view bytes) { writer_.Put(bytes.data(), bytes.size()); }
+  // Writes out what is pending and waits until the file is on the disk.
+  void Finish();
+  // Renames it to path. Without replace, a file that is at path by then is
+  // kept and the rename is refused (EEXIST).
+  void PutInPlace(bool replace);
+
+ private:
+  std::string path_;
+  std::string shown_;
+  std::string temporary_;
+  int fd_ = -1;
+  Writer writer_;
+};
+
 // Runs a tool's body and returns its exit code; whatever it throws becomes
-// the one line "PROGRAM: what went wrong" and exit code 1.
-int Run(const char* program, const std::function<int()>& body);
+// the one line "PROGRAM: what went wrong" and exit code 1. argv[0] becomes
+// the program's name, which getopt puts before its own messages.
+int Run(const char* program, char** argv, const std::function<int()>& body);
 
 // A wrong option or operand: "PROGRAM: message" and exit code 2.
 [[noreturn]] void WrongUsage(const char* program, const std::string& message);
+
+// --help and --version: text on standard output and exit code 0. A standard
+// output that cannot take it is a failure like any other (exit code 1).
+[[noreturn]] void Answer(std::string_view text);
 
 }  // namespace tool_io

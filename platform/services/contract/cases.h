@@ -62,6 +62,7 @@ bool Untouched(uint16_t handle, int32_t size);
   X(ConIsTheConsole, 0)                                              \
   X(OtherDevices, 0)                                                 \
   X(HandlesOnOneNameReachOneFile, 0)                                 \
+  X(DevicesAreToldFromFiles, 0)                                      \
   X(SizeSeenThroughAnotherHandle, TrueDos)                           \
   X(PrefetchIsOnlyAHint, 0)                                          \
   /* services/locks.h */ X(LocksExcludeOverlaps, FileSharing)        \

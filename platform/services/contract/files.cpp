@@ -377,6 +377,25 @@ void HandlesOnOneNameReachOneFile(const Environment&, Findings& found) {
   CloseOrNote(found, first);
 }
 
+void DevicesAreToldFromFiles(const Environment&, Findings& found) {
+  const char* const kDevices[] = {"C:\\SUB\\NUL.SL2", "CON"};
+  for (const char* name : kDevices) {
+    uint16_t handle = OpenOrNote(found, name, ModeWrite);
+    bool device = false;
+    found.Equal(name, DosHandleIsDevice(handle, device), 0);
+    found.True("a device", device);
+    CloseOrNote(found, handle);
+  }
+  uint16_t handle = OpenOrNote(found, kDataFile, ModeReadWrite);
+  bool device = true;
+  found.Equal("a file", DosHandleIsDevice(handle, device), 0);
+  found.True("no device", !device);
+  CloseOrNote(found, handle);
+  device = true;
+  found.Equal("a handle closed", DosHandleIsDevice(handle, device), DosInvalidHandle);
+  found.True("no device for a closed handle", !device);
+}
+
 // A node appends through its own handle: a handle whose size is live reads
 // the new bytes, one that keeps its size knows only the end it learned.
 void SizeSeenThroughAnotherHandle(const Environment&, Findings& found) {

@@ -1,0 +1,27 @@
+#include "platform/host/cached_answers.h"
+
+#include <time.h>
+
+namespace {
+
+constexpr uint32_t kAnswerReads = 4096;
+constexpr uint64_t kAnswerNanoseconds = 1000000;
+
+// False where the clock cannot be read; no answer then stands at all.
+bool ReadClock(uint64_t& nanoseconds) {
+  struct timespec now;
+  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return false;
+  nanoseconds = uint64_t(now.tv_sec) * 1000000000 + uint64_t(now.tv_nsec);
+  return true;
+}
+
+}  // namespace
+
+void TakeAnswer(CachedAnswer& answer) { answer.readsLeft = ReadClock(answer.takenAt) ? kAnswerReads : 0; }
+
+bool AnswerStillYoung(CachedAnswer& answer) {
+  uint64_t now = 0;
+  if (ReadClock(now) && now - answer.takenAt <= kAnswerNanoseconds) return true;
+  answer.readsLeft = 0;
+  return false;
+}

@@ -1,0 +1,178 @@
+// The tools write whole files or none: makebbs writes its three under
+// temporary names and renames them into place once all are whole, and
+// showbulletin -o replaces its file the same way; a full disk at any write
+// leaves every file as it was and nothing beside them. A file replaced is a
+// new one, with the old one's mode, and whoever has the old one open keeps
+// it. Standard output is never emptied first: a >> appends.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/kit/case_name.h"
+#include "tests/kit/io_shim.h"
+#include "tests/kit/report_sample.h"
+#include "tests/kit/run_program.h"
+#include "tests/kit/temp_dir.h"
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+kit::ProgramRun RunWithShim(const std::string& program, const Arguments& arguments, const kit::TempDir& dir,
+                            const kit::IoShim& shim) {
+  return kit::RunProgram(program, arguments, dir.path(), shim.environment());
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+struct DiskFull {
+  const char* name;
+  long write;  // the write that finds the disk full, counted from the first
+  bool force;  // a BBS is there already and --force replaces it
+};
+
+class MakebbsDiskFull : public testing::TestWithParam<DiskFull> {};
+
+// Each of the three files in turn meets the full disk: CONFIG.SL2 takes the
+// first write, NODES.SL2 the second, USER.SL2 the third and on. Whatever was
+// there stays, and nothing that makebbs made is left, not even a directory.
+TEST_P(MakebbsDiskFull, LeavesEveryFileAsItWas) {
+  const DiskFull& c = GetParam();
+  kit::TempDir dir;
+  dir.Write("locations.txt", "Denver,CO\nTexas\n");
+  if (c.force) {
+    kit::ProgramRun first = kit::RunProgram(MAKEBBS_BINARY, {"--data-path=DATA\\", "locations.txt", "BBS"}, dir.path());
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+  }
+  const std::map<std::string, std::string> before = dir.Snapshot();
+
+  kit::IoShim shim;
+  shim.Fault("write", c.write, "ENOSPC");
+  Arguments arguments = {"--shape=random", "--data-path=DATA\\", "locations.txt", "BBS"};
+  if (c.force) arguments.insert(arguments.begin(), "--force");
+  kit::ProgramRun run = RunWithShim(MAKEBBS_BINARY, arguments, dir, shim);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(kit::Lines(run.err).size(), 1u) << run.err;
+  EXPECT_NE(run.err.find(": No space left on device"), std::string::npos) << run.err;
+  EXPECT_TRUE(shim.Report().met);
+  EXPECT_EQ(dir.Snapshot(), before);
+}
+
+const DiskFull kDiskFulls[] = {
+    {.name = "AtTheConfig", .write = 1, .force = false},
+    {.name = "AtTheNodeFile", .write = 2, .force = false},
+    {.name = "AtTheUserFile", .write = 3, .force = false},
+    {.name = "AtTheConfigWithForce", .write = 1, .force = true},
+    {.name = "AtTheUserFileWithForce", .write = 3, .force = true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writes, MakebbsDiskFull, testing::ValuesIn(kDiskFulls), kit::CaseName());
+
+// A quorvex that has the old files open goes on reading the old bytes; the
+// names lead to the new files, which keep the old ones' modes.
+TEST(MakebbsForce, ReplacesEachFileByARename) {
+  kit::TempDir dir;
+  dir.Write("one.txt", "Denver,CO\n");
+  dir.Write("two.txt", "Denver,CO\nTexas\n");
+  ASSERT_EQ(kit::RunProgram(MAKEBBS_BINARY, {"one.txt", "BBS"}, dir.path()).exitCode, 0);
+  const std::string users = dir.path() + "/BBS/USER.SL2";
+  const std::string config = dir.path() + "/BBS/CONFIG.SL2";
+  ASSERT_EQ(chmod(config.c_str(), 0444), 0);  // the DOS read-only attribute
+  const std::string oldUsers = kit::ReadFile(users);
+  int reader = open(users.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+
+  kit::ProgramRun run = kit::RunProgram(MAKEBBS_BINARY, {"--force", "two.txt", "BBS"}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::string stillRead(oldUsers.size() + 1, '\0');
+  EXPECT_EQ(pread(reader, stillRead.data(), stillRead.size(), 0), ssize_t(oldUsers.size()));
+  stillRead.resize(oldUsers.size());
+  close(reader);
+  EXPECT_EQ(stillRead, oldUsers);
+  EXPECT_GT(kit::ReadFile(users).size(), oldUsers.size());  // a second user
+  EXPECT_EQ(ModeOf(config), 0444u);
+  EXPECT_EQ(dir.Snapshot("BBS").size(), 3u);  // nothing beside the three
+}
+
+// A BBS file that appears while makebbs writes, after it looked, is never
+// replaced without --force: makebbs refuses, and takes back what it wrote.
+TEST(MakebbsWithoutForce, NeverReplacesAFileThatAppearedMeanwhile) {
+  kit::TempDir dir;
+  dir.Write("locations.txt", "Denver,CO\n");
+  kit::IoShim shim;
+  shim.HoldAt("write", 3);  // the user file's first write
+  kit::Child child(MAKEBBS_BINARY, {"locations.txt", "BBS"},
+                   {.directory = dir.path(), .environment = shim.environment()});
+  ASSERT_TRUE(shim.WaitHeld());
+  dir.Write("BBS/USER.SL2", "a node's");
+  shim.LetGo();
+  kit::ProgramRun run = child.Wait();
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "makebbs: BBS/USER.SL2: File exists\n");
+  EXPECT_EQ(dir.Snapshot("BBS"), (std::map<std::string, std::string>{{"USER.SL2", "a node's"}}));
+}
+
+// The page meets a full disk at its first write: the old page stays, its
+// bytes and its file, and no temporary file is left beside it.
+TEST(ShowbulletinOutput, DiskFullLeavesTheFileAsItWas) {
+  kit::TempDir dir;
+  dir.Write("STATES.TXT", kit::SampleReport());
+  const std::string page = dir.Write("out.html", "an older page");
+  struct stat before {};
+  ASSERT_EQ(stat(page.c_str(), &before), 0);
+  const std::map<std::string, std::string> files = dir.Snapshot();
+  kit::IoShim shim;
+  shim.Fault("write", 1, "ENOSPC");
+  kit::ProgramRun run = RunWithShim(SHOWBULLETIN_BINARY, {"--html", "-o", "out.html", "STATES.TXT"}, dir, shim);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "showbulletin: out.html: No space left on device\n");
+  EXPECT_TRUE(shim.Report().met);
+  EXPECT_EQ(dir.Snapshot(), files);
+  struct stat after {};
+  ASSERT_EQ(stat(page.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+// -o puts a new file in place of the old one: the old one's mode, and a hard
+// link to the old one still holds the old bytes; a link to the file leads
+// to the new one.
+TEST(ShowbulletinOutput, ReplacesTheFileByARenameKeepingItsMode) {
+  kit::TempDir dir;
+  dir.Write("STATES.TXT", kit::SampleReport());
+  const std::string page = dir.Write("pages/out.html", "an older page");
+  ASSERT_EQ(chmod(page.c_str(), 0640), 0);
+  ASSERT_EQ(link(page.c_str(), (dir.path() + "/kept.html").c_str()), 0);
+  ASSERT_EQ(symlink("pages/out.html", (dir.path() + "/current.html").c_str()), 0);
+  kit::ProgramRun run =
+      kit::RunProgram(SHOWBULLETIN_BINARY, {"--html", "-o", "current.html", "STATES.TXT"}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(kit::ReadFile(page).rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_EQ(ModeOf(page), 0640u);
+  EXPECT_EQ(kit::ReadFile(dir.path() + "/kept.html"), "an older page");
+  EXPECT_EQ(dir.Snapshot("pages").size(), 1u);
+}
+
+// A shell's >> keeps what the file held, and so does a 2>&1 beside it.
+TEST(ShowbulletinOutput, StandardOutputIsNeverEmptied) {
+  kit::TempDir dir;
+  dir.Write("STATES.TXT", kit::SampleReport());
+  dir.Write("keep.log", "earlier lines\n");
+  kit::ProgramRun plain = kit::RunProgram(SHOWBULLETIN_BINARY, {"--plain", "STATES.TXT"}, dir.path());
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  kit::ProgramRun run = kit::RunProgram(
+      "/bin/sh", {"-c", "exec \"$0\" --plain STATES.TXT >>keep.log 2>&1", SHOWBULLETIN_BINARY}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(kit::ReadFile(dir.path() + "/keep.log"), "earlier lines\n" + plain.out);
+}
+
+}  // namespace
