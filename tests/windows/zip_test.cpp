@@ -116,6 +116,22 @@ TEST_F(WindowsZip, PublishingNeverPutsAStaleNewFileInPlace) {
   EXPECT_FALSE(fs::exists(bbs + "/BLT/States.New")) << "the stale new file is left";
 }
 
+// A quorvex that ends with exit code 0 after writing half a bulletin, as
+// one killed under Wine ends: the half is never published.
+TEST_F(WindowsZip, PublishingNeverPutsAHalfBulletinInPlace) {
+  fs::copy_file(windows::BuildFile("platform/win/quorvex_half_bulletin.exe"), top + "/quorvex.exe",
+                fs::copy_options::overwrite_existing);
+  fs::create_directories(bbs + "/BLT");
+  std::string bulletin = bbs + "/BLT/STATES.TXT";
+  std::string before = "the bulletin before\r\n";
+  std::ofstream(bulletin, std::ios::binary) << before;
+  kit::ProgramRun run = Publish(bulletin);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("STATES.NEW is no whole bulletin"), std::string::npos) << run.err;
+  EXPECT_EQ(kit::ReadFile(bulletin), before);
+  EXPECT_FALSE(fs::exists(bbs + "/BLT/STATES.NEW"));
+}
+
 TEST_F(WindowsZip, PublishingRefusesADirectoryForTheBulletin) {
   fs::create_directories(bbs + "/BLT/STATES.TXT");
   kit::ProgramRun run = Publish(bbs + "/BLT/STATES.TXT");
