@@ -5,7 +5,7 @@
 // program, QUORVEX.COM as the plain build makes it, and a debug file for each
 // program; installed into a temporary root, its programs run on a BBS there.
 // The source package is made from the orig tarball of scripts/orig-tarball.sh.
-// lintian -I finds only what the README lists, with the reason.
+// lintian -I finds only the tags DEVELOPMENT.md lists, with the reason.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
