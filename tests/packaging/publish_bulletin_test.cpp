@@ -5,6 +5,7 @@
 // directory while quorvex runs, leads nowhere; nothing of a run is left
 // behind; and a published bulletin is one line in the journal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -85,7 +86,7 @@ struct PathCase {
   const char* name;
   std::string bulletin = "";  // below the test's directory; empty: lengthInBytes
   size_t lengthInBytes = 0;   // the whole path's
-  Files files = {};           // laid out below the test's directory: "/" a directory, "-> target" a link
+  Files files = {};           // laid out below the test's directory: "/" a directory, "-> target" a link, "|" a pipe
   std::string refusal = "";   // after "publish-bulletin: ", {bulletin} and {directory} its paths; empty: published
   char drive = 'C';           // the BBS's drive
   kit::Environment environment = {};
@@ -100,6 +101,8 @@ std::vector<std::pair<std::string, std::string>> EveryDriveMapped() {
 }
 
 const char kNoDirectory[] = "{bulletin}: a directory, or a link to one: the bulletin's path names a file";
+const char kNoFile[] = "{bulletin}: a device, a pipe or a socket: the bulletin's path names a file";
+const char kBbsFile[] = "{bulletin}: names a BBS file, which is never replaced by a bulletin";
 const char kTooLong[] = "{bulletin}: longer than Linux takes (a name of 255 bytes, a path of 4,095)";
 
 const PathCase kPaths[] = {
@@ -131,6 +134,13 @@ const PathCase kPaths[] = {
      .files = {{"c/SL2/OTHER", "/"}, {"c/SL2/BLT/STATES.TXT", "-> ../OTHER"}},
      .refusal = kNoDirectory},
     {.name = "NoSuchDirectory", .bulletin = "c/SL2/NONE/STATES.TXT", .refusal = "{directory}/: no such directory"},
+    // Only a file is replaced: a device (/dev/null, for root) or a pipe stays;
+    // a link to one is replaced as a link to a file is.
+    {.name = "APipe", .bulletin = "c/SL2/BLT/STATES.TXT", .files = {{"c/SL2/BLT/STATES.TXT", "|"}}, .refusal = kNoFile},
+    {.name = "LinkToADevice", .bulletin = "c/SL2/BLT/STATES.TXT", .files = {{"c/SL2/BLT/STATES.TXT", "-> /dev/null"}}},
+    // A BBS file, in any case, is the nodes' and never a bulletin.
+    {.name = "TheUserFile", .bulletin = "c/SL2/DATA/USER.SL2", .refusal = kBbsFile},
+    {.name = "AConfigInAnotherCase", .bulletin = "c/SL2/BLT/Config.Sl2", .refusal = kBbsFile},
 };
 
 class BulletinPath : public testing::TestWithParam<PathCase> {};
@@ -146,6 +156,8 @@ TEST_P(BulletinPath, PublishedThereOrRefusedWithEveryFileAsItWas) {
   for (const auto& [name, contents] : c.files) {
     if (contents == "/") {
       dir.MakeDir(name);
+    } else if (contents == "|") {
+      ASSERT_EQ(mkfifo((dir.path() + "/" + name).c_str(), 0644), 0) << name;
     } else if (contents.rfind("-> ", 0) == 0) {
       fs::create_symlink(contents.substr(3), dir.path() + "/" + name);
     } else {
