@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <new>
 
 #include "platform/host/uninterrupted.h"
+#include "tools/tool_io/removed_on_signal.h"
 
 namespace tool_io {
 
@@ -26,6 +28,15 @@ mode_t NewFileMode() {
   mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
+}
+
+// A descriptor left non-blocking by whoever shares it (a full pipe, an empty
+// one) is waited on until it is ready, as a blocking one would be; true when
+// the call is to be made again.
+bool WaitedUntilReady(int fd, short ready) {
+  if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+  struct pollfd wanted = {fd, ready, 0};
+  return Uninterrupted([&] { return poll(&wanted, 1, -1); }) >= 0;
 }
 
 }  // namespace
@@ -56,6 +67,7 @@ void ReadPieces(const std::string& path, const std::function<void(std::string_vi
   char buffer[kPiece];
   for (;;) {
     ssize_t got = Uninterrupted([&] { return read(fd, buffer, sizeof buffer); });
+    if (got < 0 && WaitedUntilReady(fd, POLLIN)) continue;
     if (got < 0) throw SystemFailure(name, errno);
     if (got == 0) return;
     piece(std::string_view(buffer, size_t(got)));
@@ -74,6 +86,7 @@ std::string ReadWhole(const std::string& path, size_t limit, const std::string& 
 void WriteWhole(int fd, const std::string& name, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t put = Uninterrupted([&] { return write(fd, bytes.data(), bytes.size()); });
+    if (put < 0 && WaitedUntilReady(fd, POLLOUT)) continue;
     if (put < 0) throw SystemFailure(name, errno);
     bytes.remove_prefix(size_t(put));
   }
@@ -101,6 +114,7 @@ NewFile::NewFile(const std::string& path, const std::string& shown) : path_(path
   temporary_ = (where.parent_path() / name).string();
   fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
   if (fd_ < 0) throw SystemFailure(shown_, errno);
+  RemoveOnSignal(temporary_);
   writer_ = Writer(fd_, shown_);
   mode_t mode = NewFileMode();
   if (replacing) {
@@ -113,6 +127,7 @@ NewFile::NewFile(const std::string& path, const std::string& shown) : path_(path
   if (fchmod(fd_, mode) != 0) {
     int error = errno;
     unlink(temporary_.c_str());
+    KeepOnSignal(temporary_);
     close(fd_);
     throw SystemFailure(shown_, error);
   }
@@ -120,7 +135,9 @@ NewFile::NewFile(const std::string& path, const std::string& shown) : path_(path
 
 NewFile::~NewFile() {
   if (fd_ >= 0) close(fd_);
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (temporary_.empty()) return;
+  unlink(temporary_.c_str());
+  KeepOnSignal(temporary_);
 }
 
 void NewFile::Finish() {
@@ -141,11 +158,13 @@ void NewFile::PutInPlace(bool replace) {
     done = rename(temporary_.c_str(), path_.c_str());
   }
   if (done != 0) throw SystemFailure(shown_, errno);
+  KeepOnSignal(temporary_);
   temporary_.clear();
 }
 
 int Run(const char* program, char** argv, const std::function<int()>& body) {
   argv[0] = const_cast<char*>(program);
+  RemoveOnEndingSignals();
   try {
     return body();
   } catch (const std::filesystem::filesystem_error& e) {
