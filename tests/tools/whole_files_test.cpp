@@ -169,6 +169,66 @@ TEST(ShowbulletinOutput, ReplacesTheFileByARenameKeepingItsMode) {
   EXPECT_EQ(dir.Snapshot("pages").size(), 1u);
 }
 
+// A link that another user put in a directory that everyone may write and
+// only owners may delete from (/tmp) leads nowhere: the tool follows it no
+// more than the kernel would for an open, and the file it names stays as it
+// was. A link of the tool's own user there is followed.
+struct SharedLink {
+  const char* name;
+  const char* program;
+  Arguments arguments;
+  const char* link;  // in the shared directory
+  bool others;       // the link is another user's
+};
+
+class LinkInASharedDirectory : public testing::TestWithParam<SharedLink> {};
+
+TEST_P(LinkInASharedDirectory, IsFollowedOnlyWhenItIsTheToolsUsers) {
+  const SharedLink& c = GetParam();
+  kit::TempDir dir;
+  dir.Write("locations.txt", "Denver,CO\n");
+  dir.Write("STATES.TXT", kit::SampleReport());
+  const std::string victim = dir.Write("victim.txt", "the operator's");
+  const std::string shared = dir.MakeDir("tmp");
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string link = shared + "/" + c.link;
+  ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+  const uid_t other = geteuid() == 65534 ? 65533 : 65534;
+  if (c.others && lchown(link.c_str(), other, other) != 0)
+    GTEST_SKIP() << "only root can give the link to another user";
+  kit::ProgramRun run = kit::RunProgram(c.program, c.arguments, dir.path());
+  if (c.others) {
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(kit::Lines(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find(": Permission denied"), std::string::npos) << run.err;
+    EXPECT_EQ(kit::ReadFile(victim), "the operator's");
+    EXPECT_EQ(dir.Snapshot("tmp").size(), 1u);  // the link alone
+  } else {
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(kit::ReadFile(victim), "the operator's");
+  }
+}
+
+const SharedLink kSharedLinks[] = {
+    {.name = "ShowbulletinOutputOfAnotherUser",
+     .program = SHOWBULLETIN_BINARY,
+     .arguments = {"--html", "-o", "tmp/page.html", "STATES.TXT"},
+     .link = "page.html",
+     .others = true},
+    {.name = "MakebbsForceOverAConfigOfAnotherUser",
+     .program = MAKEBBS_BINARY,
+     .arguments = {"--force", "locations.txt", "tmp"},
+     .link = "CONFIG.SL2",
+     .others = true},
+    {.name = "ShowbulletinOutputOfItsOwnUser",
+     .program = SHOWBULLETIN_BINARY,
+     .arguments = {"--html", "-o", "tmp/page.html", "STATES.TXT"},
+     .link = "page.html",
+     .others = false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkInASharedDirectory, testing::ValuesIn(kSharedLinks), kit::CaseName());
+
 // A shell's >> keeps what the file held, and so does a 2>&1 beside it.
 TEST(ShowbulletinOutput, StandardOutputIsNeverEmptied) {
   kit::TempDir dir;

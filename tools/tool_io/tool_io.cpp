@@ -30,6 +30,22 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// As many links as the kernel follows in one path.
+constexpr int kMostLinks = 40;
+
+// The kernel's rule for links in a directory that everyone may write and
+// only owners may delete from (/tmp; fs.protected_symlinks): one is followed
+// only when the follower or the directory's owner made it, so that nobody
+// leads another user's writes elsewhere by a link put in their way. Kept
+// here whatever the system's setting, since a path resolved here reaches a
+// rename, which that setting does not guard.
+bool MayFollow(const struct stat& link, const std::string& directory) {
+  struct stat shared;
+  if (stat(directory.c_str(), &shared) != 0) return false;
+  bool everyones = (shared.st_mode & S_ISVTX) != 0 && (shared.st_mode & S_IWOTH) != 0;
+  return !everyones || link.st_uid == geteuid() || link.st_uid == shared.st_uid;
+}
+
 // A descriptor left non-blocking by whoever shares it (a full pipe, an empty
 // one) is waited on until it is ready, as a blocking one would be; true when
 // the call is to be made again.
@@ -50,8 +66,35 @@ std::runtime_error SystemFailure(const std::string& file, int error) { return Fa
 std::string InputName(const std::string& path) { return path == kStandardStream ? "standard input" : path; }
 
 std::string Resolved(const std::string& path) {
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+  // Followed one link at a time, as the kernel follows them for an open.
+  std::string at = path.rfind('/', 0) == 0 ? "" : std::filesystem::current_path().string();
+  if (at == "/") at.clear();  // "" is the root
+  std::string rest = path;
+  for (int links = 0;;) {
+    size_t start = rest.find_first_not_of('/');
+    if (start == std::string::npos) return at.empty() ? "/" : at;
+    size_t end = rest.find('/', start);
+    const std::string name = rest.substr(start, end - start);
+    rest = end == std::string::npos ? "" : rest.substr(end);
+    if (name == "." || name == "..") {
+      if (name == ".." && !at.empty()) at.erase(at.rfind('/'));
+      continue;
+    }
+    const std::string next = at + "/" + name;
+    struct stat link;
+    if (lstat(next.c_str(), &link) != 0) return path;
+    if (!S_ISLNK(link.st_mode)) {
+      at = next;
+      continue;
+    }
+    if (++links > kMostLinks) throw SystemFailure(path, ELOOP);
+    if (!MayFollow(link, at.empty() ? "/" : at)) throw SystemFailure(path, EACCES);
+    char target[PATH_MAX];
+    ssize_t length = readlink(next.c_str(), target, sizeof target);
+    if (length <= 0 || size_t(length) == sizeof target) return path;
+    if (target[0] == '/') at.clear();
+    rest = std::string(target, size_t(length)) + rest;
+  }
 }
 
 void ReadPieces(const std::string& path, const std::function<void(std::string_view)>& piece) {

@@ -28,7 +28,9 @@ std::runtime_error SystemFailure(const std::string& file, int error);
 std::string InputName(const std::string& path);
 
 // The file that path leads to, its links followed; path itself when it
-// leads nowhere yet.
+// leads nowhere yet. A link that another user put in a directory everyone
+// may write (/tmp) is refused, as the kernel refuses to follow it for an
+// open (EACCES).
 std::string Resolved(const std::string& path);
 
 // Hands a file's bytes to piece as they are read; "-" reads standard input
