@@ -229,18 +229,39 @@ const SharedLink kSharedLinks[] = {
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkInASharedDirectory, testing::ValuesIn(kSharedLinks), kit::CaseName());
 
-// A shell's >> keeps what the file held, and so does a 2>&1 beside it.
-TEST(ShowbulletinOutput, StandardOutputIsNeverEmptied) {
+// A shell's >> keeps what the file held, and so does a 2>&1 beside it,
+// whether standard output is the tool's default or -o names it by one of
+// its names.
+struct Appended {
+  const char* name;
+  const char* output;  // -o's; empty: none
+};
+
+class ShowbulletinAppending : public testing::TestWithParam<Appended> {};
+
+TEST_P(ShowbulletinAppending, StandardOutputIsNeverEmptied) {
   kit::TempDir dir;
   dir.Write("STATES.TXT", kit::SampleReport());
   dir.Write("keep.log", "earlier lines\n");
   kit::ProgramRun plain = kit::RunProgram(SHOWBULLETIN_BINARY, {"--plain", "STATES.TXT"}, dir.path());
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  const std::string output = *GetParam().output != 0 ? std::string("-o ") + GetParam().output + " " : "";
   kit::ProgramRun run = kit::RunProgram(
-      "/bin/sh", {"-c", "exec \"$0\" --plain STATES.TXT >>keep.log 2>&1", SHOWBULLETIN_BINARY}, dir.path());
+      "/bin/sh", {"-c", "exec \"$0\" --plain " + output + "STATES.TXT >>keep.log 2>&1", SHOWBULLETIN_BINARY},
+      dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(kit::ReadFile(dir.path() + "/keep.log"), "earlier lines\n" + plain.out);
+  EXPECT_EQ(dir.Snapshot().size(), 2u);  // nothing beside it
 }
+
+const Appended kAppended[] = {
+    {.name = "ByDefault", .output = ""},
+    {.name = "NamedAsADevice", .output = "/dev/stdout"},
+    {.name = "NamedAsADescriptor", .output = "/dev/fd/1"},
+    {.name = "NamedInProc", .output = "/proc/self/fd/1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ShowbulletinAppending, testing::ValuesIn(kAppended), kit::CaseName());
 
 // A tool ended by a signal while it writes (the user's Ctrl-C, a hang-up,
 // a service stopped) takes with it every temporary file and every directory

@@ -65,6 +65,12 @@ std::runtime_error SystemFailure(const std::string& file, int error) { return Fa
 
 std::string InputName(const std::string& path) { return path == kStandardStream ? "standard input" : path; }
 
+// Where this process's descriptors are: /proc/PID/fd, and its thread's.
+bool InOwnDescriptors(const std::string& directory) {
+  const std::string process = "/proc/" + std::to_string(getpid());
+  return directory == process + "/fd" || directory == process + "/task/" + std::to_string(getpid()) + "/fd";
+}
+
 std::string Resolved(const std::string& path) {
   // Followed one link at a time, as the kernel follows them for an open.
   std::string at = path.rfind('/', 0) == 0 ? "" : std::filesystem::current_path().string();
@@ -87,6 +93,7 @@ std::string Resolved(const std::string& path) {
       at = next;
       continue;
     }
+    if (InOwnDescriptors(at)) return next;
     if (++links > kMostLinks) throw SystemFailure(path, ELOOP);
     if (!MayFollow(link, at.empty() ? "/" : at)) throw SystemFailure(path, EACCES);
     char target[PATH_MAX];
@@ -95,6 +102,14 @@ std::string Resolved(const std::string& path) {
     if (target[0] == '/') at.clear();
     rest = std::string(target, size_t(length)) + rest;
   }
+}
+
+int DescriptorNamed(const std::string& resolved) {
+  size_t slash = resolved.rfind('/');
+  if (slash == std::string::npos || !InOwnDescriptors(resolved.substr(0, slash))) return -1;
+  const std::string number = resolved.substr(slash + 1);
+  if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoi(number);
 }
 
 void ReadPieces(const std::string& path, const std::function<void(std::string_view)>& piece) {

@@ -30,8 +30,11 @@ std::string InputName(const std::string& path);
 // The file that path leads to, its links followed; path itself when it
 // leads nowhere yet. A link that another user put in a directory everyone
 // may write (/tmp) is refused, as the kernel refuses to follow it for an
-// open (EACCES).
+// open (EACCES). A name of one of this process's own descriptors
+// (/dev/stdout, /dev/fd/N) is resolved as far as /proc/PID/fd/N.
 std::string Resolved(const std::string& path);
+// The descriptor that a path Resolved names, or -1 for any other path.
+int DescriptorNamed(const std::string& resolved);
 
 // Hands a file's bytes to piece as they are read; "-" reads standard input
 // (waited on while it is non-blocking and empty).
