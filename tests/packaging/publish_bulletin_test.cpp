@@ -6,8 +6,10 @@
 // behind; and a published bulletin is one line in the journal.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -55,7 +57,8 @@ std::string FreshBulletin(const kit::TempDir& dir, char drive) {
 // found on PATH as a script that runs the shell command before (the test's
 // hand during the run) and then this build's quorvex without its pause.
 kit::ProgramRun Publish(const kit::TempDir& dir, char drive, const std::string& bulletin,
-                        const std::string& before = "", const kit::Environment& more = {}) {
+                        const std::string& before = "", const kit::Environment& more = {},
+                        const std::vector<std::string>& arguments = {}) {
   kit::IoShim shim;
   shim.Sleepless();
   std::string wrapper = "#!/bin/sh\n" + before + "\n";
@@ -68,7 +71,7 @@ kit::ProgramRun Publish(const kit::TempDir& dir, char drive, const std::string& 
                                   {"QUORVEX_BULLETIN", bulletin},
                                   {DriveVariable(drive), dir.path() + "/c"}};
   environment.insert(environment.end(), more.begin(), more.end());
-  return kit::RunProgram(QUORVEX_PUBLISH_SCRIPT, {}, "/", environment);
+  return kit::RunProgram(QUORVEX_PUBLISH_SCRIPT, arguments, "/", environment);
 }
 
 std::string Published(const std::string& bulletin) {
@@ -238,5 +241,50 @@ TEST(PublishLeftovers, ADirectoryAKilledRunLeftIsRemoved) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(dir.Snapshot("c/SL2/BLT"), (Files{{".publish-bulletin.notmine", "another's"}, {"STATES.TXT", fresh}}));
 }
+
+// The hold-off is a number of seconds in decimal, whatever zeros lead it
+// (the shell's own arithmetic takes 010 for 8 and 08 for no number), of at
+// most 9 digits; anything else is a wrong argument: the usage line and exit
+// code 2. The last rebuild was an hour ago.
+struct ArgumentCase {
+  const char* name;
+  const char* argument;
+  bool publishes;  // at once; else the usage line
+};
+
+class PublishArguments : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(PublishArguments, AHoldOffInDecimalOrTheUsage) {
+  const ArgumentCase& c = GetParam();
+  kit::TempDir dir;
+  WriteBbs(dir, 'C');
+  const std::string bulletin = dir.path() + "/c/SL2/BLT/STATES.TXT";
+  const kit::Environment state = {{"STATE_DIRECTORY", dir.MakeDir("state")},
+                                  {"QUORVEX_USER_FILE", dir.path() + "/c/SL2/DATA/USER.SL2"}};
+  const std::string lastRun = dir.Write("state/last-run", "");
+  const struct timeval anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimes(lastRun.c_str(), anHourAgo), 0);
+  kit::ProgramRun run = Publish(dir, 'C', bulletin, "", state, {c.argument});
+  if (c.publishes) {
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, Published(bulletin));
+  } else {
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "usage: publish-bulletin [--when-changed=SECONDS]\n");
+    EXPECT_FALSE(dir.Exists("c/SL2/BLT/STATES.TXT"));
+  }
+}
+
+const ArgumentCase kArguments[] = {
+    {.name = "Seconds", .argument = "--when-changed=600", .publishes = true},
+    {.name = "NoOctalNumber", .argument = "--when-changed=08", .publishes = true},
+    {.name = "ManyLeadingZeros", .argument = "--when-changed=0000000000000000000900", .publishes = true},
+    {.name = "MoreThanThirtyYears", .argument = "--when-changed=99999999999999999999", .publishes = false},
+    {.name = "NoNumber", .argument = "--when-changed=", .publishes = false},
+    {.name = "NotANumber", .argument = "--when-changed=10m", .publishes = false},
+    {.name = "AnotherOption", .argument = "--now", .publishes = false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arguments, PublishArguments, testing::ValuesIn(kArguments), kit::CaseName());
 
 }  // namespace
