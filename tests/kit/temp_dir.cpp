@@ -19,10 +19,6 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string ReadSourceFile(const std::string& relative) {
-  return ReadFile((fs::path(__FILE__).parent_path().parent_path().parent_path() / relative).string());
-}
-
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "quorvex-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -11,8 +11,6 @@ namespace kit {
 
 // A whole file's bytes; throws std::runtime_error when it cannot be read.
 std::string ReadFile(const std::string& path);
-// A whole file of the sources, by its path from their top ("README.md").
-std::string ReadSourceFile(const std::string& relative);
 
 class TempDir {
  public:

@@ -11,6 +11,7 @@
 #include "tests/kit/case_name.h"
 #include "tests/kit/program_on_path.h"
 #include "tests/kit/run_program.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 #include "tests/packaging/install_tree.h"
 
@@ -77,7 +78,7 @@ TEST_P(RunTimeErrorPlace, IsExplained) {
   char code[10];
   std::snprintf(code, sizeof code, "%04X:%04X", unsigned(GetParam().site >> 16), unsigned(GetParam().site & 0xFFFF));
   EXPECT_NE(kit::ReadFile(QUORVEX_BUILD_DIR "/man/quorvex.1").find(code), std::string::npos) << code;
-  EXPECT_NE(kit::ReadFile(QUORVEX_SOURCE_DIR "/README.md").find(code), std::string::npos) << code;
+  EXPECT_NE(kit::ReadSourceFile("README.md").find(code), std::string::npos) << code;
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, RunTimeErrorPlace, testing::ValuesIn(kPlaces), kit::CaseName());
