@@ -56,6 +56,7 @@ std::string FreshBulletin(const kit::TempDir& dir, char drive) {
 // Runs the script for the bulletin at path, as the unit would: quorvex is
 // found on PATH as a script that runs the shell command before (the test's
 // hand during the run) and then this build's quorvex without its pause.
+// What more sets replaces what is set here.
 kit::ProgramRun Publish(const kit::TempDir& dir, char drive, const std::string& bulletin,
                         const std::string& before = "", const kit::Environment& more = {},
                         const std::vector<std::string>& arguments = {}) {
@@ -70,7 +71,10 @@ kit::ProgramRun Publish(const kit::TempDir& dir, char drive, const std::string& 
                                   {"QUORVEX_BBS_DIR", dir.path() + "/c/SL2"},
                                   {"QUORVEX_BULLETIN", bulletin},
                                   {DriveVariable(drive), dir.path() + "/c"}};
-  environment.insert(environment.end(), more.begin(), more.end());
+  for (const auto& [name, value] : more) {
+    std::erase_if(environment, [&](const auto& set) { return set.first == name; });
+    environment.push_back({name, value});
+  }
   return kit::RunProgram(QUORVEX_PUBLISH_SCRIPT, arguments, "/", environment);
 }
 
@@ -286,5 +290,20 @@ const ArgumentCase kArguments[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, PublishArguments, testing::ValuesIn(kArguments), kit::CaseName());
+
+// A relative BBS directory is taken from where the script starts, whatever
+// CDPATH an operator's shell exported: cd would otherwise go to the first
+// directory of that name it lists, and say so on standard output.
+TEST(PublishEnvironment, CdpathLeadsNowhere) {
+  kit::TempDir dir;
+  WriteBbs(dir, 'C');
+  const std::string relative = fs::relative(dir.path() + "/c/SL2", "/").string();
+  kit::TempDir decoy;
+  decoy.MakeDir(relative);
+  const std::string bulletin = dir.path() + "/c/SL2/BLT/STATES.TXT";
+  kit::ProgramRun run = Publish(dir, 'C', bulletin, "", {{"QUORVEX_BBS_DIR", relative}, {"CDPATH", decoy.path()}});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, Published(bulletin));
+}
 
 }  // namespace
