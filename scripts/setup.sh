@@ -18,9 +18,10 @@ build="g++-multilib clang lld libclang-rt-14-dev libgtest-dev libgmock-dev g++-m
 # package's tools (build-essential, which dpkg-buildpackage requires, and git
 # and xz for its source package); systemd and checkbashisms to check the
 # example units and their script; Samba and an SMB client in Python for a BBS
-# served over SMB; Wine for the Windows build's tests.
+# served over SMB; Wine for the Windows build's tests, and strace to make
+# one of its reads last.
 tests="clang-format dosbox console-data chromium fonts-dejavu-core tidy mandoc man-db dpkg-dev build-essential
-debhelper devscripts git xz-utils file lintian systemd samba python3-impacket wine64"
+debhelper devscripts git xz-utils file lintian systemd samba python3-impacket wine64 strace"
 
 case ${1:-} in
   '') packages="$sample $build $tests" ;;

@@ -4,7 +4,8 @@
 // paths are UTF-16. Both '\' and '/' separate components, drive letters and
 // case are Windows's own. Trailing dots and spaces are dropped from each
 // component, as DOS drops them ("." and ".." keep theirs), where Windows
-// would drop them from the last component alone.
+// would drop them from the last component alone. CONIN$ and CONOUT$,
+// Windows's console, are devices that the program has none of.
 #pragma once
 
 #include <cstdint>
