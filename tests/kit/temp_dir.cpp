@@ -67,6 +67,8 @@ std::map<std::string, std::string> TempDir::Snapshot(const std::string& relative
       entries[name] = "-> " + fs::read_symlink(entry.path()).string();
     } else if (entry.is_directory()) {
       entries[name] = "/";
+    } else if (entry.is_fifo()) {
+      entries[name] = "|";  // never read: a pipe without a writer would hold the test
     } else {
       entries[name] = ReadFile(entry.path().string());
     }

@@ -27,7 +27,8 @@ class TempDir {
   bool Exists(const std::string& relative) const;
   std::string MakeDir(const std::string& relative) const;
   // Every entry below relative (the whole directory when empty), by its name
-  // from there: a file's bytes, "/" for a directory, "-> target" for a link.
+  // from there: a file's bytes, "/" for a directory, "-> target" for a link,
+  // "|" for a named pipe.
   std::map<std::string, std::string> Snapshot(const std::string& relative = "") const;
 
  private:

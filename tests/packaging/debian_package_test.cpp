@@ -240,8 +240,10 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
 
   const std::string changes = dir.path() + "/quorvex_" + kDebianVersion + "_" + Architecture() + ".changes";
   // No bug of Debian's asks for this package, so its first changelog entry
-  // closes none.
-  EXPECT_EQ(LintianTags(changes), (std::set<std::string>{"W: quorvex: initial-upload-closes-no-bugs"}));
+  // closes none; makebbs's one checked call, __memcpy_chk, is none on
+  // lintian's list (DEVELOPMENT.md says why).
+  EXPECT_EQ(LintianTags(changes), (std::set<std::string>{"I: quorvex: hardening-no-fortify-functions",
+                                                         "W: quorvex: initial-upload-closes-no-bugs"}));
 }
 
 TEST(DebianPackage, SourcePackageFromTheOrigTarball) {
