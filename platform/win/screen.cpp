@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "platform/services/errors.h"
-#include "platform/win/sleep.h"
+#include "platform/hosted/sleep.h"
 #include "platform/win/win_errors.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/host/dos_device_names.h"
+#include "platform/hosted/dos_device_names.h"
 
 // A DOS name, at most 255 bytes, never needs more.
 constexpr int kWindowsPathRoom = 512;
