@@ -15,9 +15,12 @@
 // holds the bulletin open, the rename waits for it. quorvex ends
 // with exit code 0 also when it wrote nothing ("Could not open CONFIG
 // File"), so the new file itself tells. A NAME.NEW that an earlier run left
-// is removed before quorvex runs, never published. Every failure leaves the
-// bulletin as it was and ends with a code other than 0 (quorvex's own when
-// it failed), which the task shows as its last result.
+// is removed before quorvex runs, never published. A bulletin's path that
+// names a BBS file (CONFIG.SL2, NODES.SL2 or USER.SL2, however Windows lets
+// it be spelt), a directory, a device or a pipe is refused before quorvex
+// runs. Every failure leaves the bulletin as it was and ends with a code
+// other than 0 (quorvex's own when it failed), which the task shows as its
+// last result.
 #include <windows.h>
 
 #include <cstdio>
@@ -105,6 +108,34 @@ bool MoveIntoPlace(const std::wstring& fresh, const std::wstring& bulletin, DWOR
   }
 }
 
+// The BBS's own files, which quorvex and the nodes find by these names in
+// any case: a bulletin never takes their place.
+const wchar_t* const kBbsFiles[] = {L"CONFIG.SL2", L"NODES.SL2", L"USER.SL2"};
+
+// Whether the last name of a full path (which has lost the dots and spaces
+// that Windows drops from the end of a name) is a BBS file's: case does not
+// count, nor a stream named after a colon (USER.SL2::$DATA is the file itself).
+bool NamesABbsFile(const std::wstring& name) {
+  std::wstring file = name.substr(0, name.find(L':'));
+  for (const wchar_t* bbsFile : kBbsFiles) {
+    if (CompareStringOrdinal(file.c_str(), -1, bbsFile, -1, TRUE) == CSTR_EQUAL) return true;
+  }
+  return false;
+}
+
+// Whether a full path is a device's or a pipe's: Windows names NUL, COM1.TXT
+// and the like by \\.\ paths, and an existing entry tells what it is when
+// opened (a FIFO on Linux is a pipe under Wine). A link is opened as itself.
+bool DeviceOrPipe(const std::wstring& path) {
+  if (path.rfind(L"\\\\.\\", 0) == 0) return true;
+  HANDLE entry = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (entry == INVALID_HANDLE_VALUE) return false;
+  DWORD type = GetFileType(entry);
+  CloseHandle(entry);
+  return type != FILE_TYPE_DISK;
+}
+
 // path as quorvex is to be given it: from the current directory when path
 // lies there or below, else whole.
 std::wstring FromHere(const std::wstring& path) {
@@ -134,6 +165,9 @@ int wmain(int argc, wchar_t** argv) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     Fail(bulletin + L": a directory, not a bulletin");
   }
+  // The rename would put the bulletin in place of whatever is there.
+  if (DeviceOrPipe(bulletin)) Fail(bulletin + L": a device or a pipe: the bulletin's path names a file");
+  if (NamesABbsFile(name)) Fail(bulletin + L": names a BBS file, which is never replaced by a bulletin");
   std::wstring fresh = bulletin.substr(0, slash + 1) + stem + L".NEW";
   std::wstring argument = FromHere(fresh);
   if (argument.find_first_of(L" \t*?\"") != std::wstring::npos) {
