@@ -18,6 +18,7 @@
 #include "tests/kit/program_on_path.h"
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
+#include "tests/kit/two_node_bbs.h"
 #include "tests/windows/windows_build.h"
 #include "tools/bbsimage/bbs_image.h"
 
@@ -32,13 +33,7 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 class WindowsLiveNodes : public testing::Test {
  protected:
   void SetUp() override {
-    std::vector<std::string> locations;
-    const char* kSome[] = {"AUSTIN, TX", "TORONTO, ON", "Denver,CO", "Springfield, IL", "Chicago"};
-    for (int i = 0; i < 100; ++i) locations.push_back(kSome[i % 5]);
-    bbs.config = {.nodeNumber = 1, .nodeCount = 2, .dataPath = "", .waitMethod = 2};
-    bbs.nodes = NodesBytes(3);
-    bbs.users = MakeUserFile(locations, Shape::Random);
-    WriteBbs(bbs, dir.path(), dir.path());
+    bbs = kit::WriteTwoNodeBbs(dir.path(), 100, Shape::Random);
     userFile = dir.path() + "/USER.SL2";
     kit::ProgramRun run = Run();
     ASSERT_EQ(run.exitCode, 0) << run.out;
@@ -47,7 +42,6 @@ class WindowsLiveNodes : public testing::Test {
   kit::ProgramRun Run() {
     return windows::Run(windows::BuildFile("quorvex.exe"), {"REPORT.TXT"}, {.directory = dir.path()});
   }
-  uint32_t RecordAt(int32_t n) const { return bbs.users.dataOffset + uint32_t(n - 1) * kUserRecordSize; }
   void ExpectTheUndisturbedBulletin() { EXPECT_EQ(kit::ReadFile(dir.path() + "/REPORT.TXT"), undisturbed); }
 
   kit::TempDir dir;
@@ -68,7 +62,7 @@ TEST_F(WindowsLiveNodes, ANodesHeaderLockIsWaitedOut) {
 
 // Wine reads through the node's lock; the program must not.
 TEST_F(WindowsLiveNodes, ANodesRecordLockIsWaitedOut) {
-  kit::NodeLock node(userFile, RecordAt(50), kUserRecordSize, 2000);
+  kit::NodeLock node(userFile, bbs.users.RecordOffset(50), kUserRecordSize, 2000);
   ASSERT_TRUE(node.locked());
   Clock::time_point start = Clock::now();
   kit::ProgramRun run = Run();
