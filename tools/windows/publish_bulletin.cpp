@@ -26,13 +26,14 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/services/limits.h"
 #include "report/report_writer.h"
 
 namespace {
 
-// quorvex takes its command line as DOS keeps it: 126 bytes, the first
-// space ending the argument.
-constexpr size_t kLongestArgument = 125;
+// quorvex takes its command line as DOS keeps it (kMaxTailLength bytes),
+// and the space before the argument is the first of them.
+constexpr size_t kLongestArgument = kMaxTailLength - 1;
 // A node showing the bulletin to a caller holds it open, and Windows
 // renames nothing over an open file: the rename is tried again for up to a
 // minute, as quorvex waits for a node's lock.
@@ -173,7 +174,9 @@ int wmain(int argc, wchar_t** argv) {
   if (argument.find_first_of(L" \t*?\"") != std::wstring::npos) {
     Fail(argument + L": quorvex takes no path with spaces, quotes or wildcards");
   }
-  if (argument.size() > kLongestArgument) Fail(argument + L": longer than the 125 bytes of a DOS command line");
+  if (argument.size() > kLongestArgument) {
+    Fail(argument + L": longer than the " + std::to_wstring(kLongestArgument) + L" bytes of a DOS command line");
+  }
 
   // Every run starts from no new file, so that none a failed run left
   // behind is ever published.
