@@ -71,9 +71,9 @@ kit::ProgramRun Publish(const kit::TempDir& dir, char drive, const std::string& 
                                   {"QUORVEX_BBS_DIR", dir.path() + "/c/SL2"},
                                   {"QUORVEX_BULLETIN", bulletin},
                                   {DriveVariable(drive), dir.path() + "/c"}};
-  for (const auto& [name, value] : more) {
-    std::erase_if(environment, [&](const auto& set) { return set.first == name; });
-    environment.push_back({name, value});
+  for (const auto& setting : more) {
+    std::erase_if(environment, [&](const auto& set) { return set.first == setting.first; });
+    environment.push_back(setting);
   }
   return kit::RunProgram(QUORVEX_PUBLISH_SCRIPT, arguments, "/", environment);
 }
