@@ -1,6 +1,7 @@
 # What `cmake --install` puts where (GNUInstallDirs, included at the top);
 # the Debian package (debian/) holds the same tree, with its own copyright
-# and changelog.
+# and changelog. Everything comes from the upstream sources, which have no
+# debian/ when unpacked from the release tarball.
 
 # The units and the manual page name the paths of the prefix the build was
 # configured for, so an install under another prefix would not work.
@@ -34,7 +35,8 @@ add_custom_target(quorvex_compressed_docs ALL DEPENDS ${quorvex_manual_pages})
 install(FILES ${quorvex_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(doc_dir ${CMAKE_INSTALL_DOCDIR})
-install(FILES README.md tools/sample/locations.txt debian/copyright DESTINATION ${doc_dir})
+install(FILES README.md tools/sample/locations.txt DESTINATION ${doc_dir})
+install(FILES COPYRIGHT DESTINATION ${doc_dir} RENAME copyright)
 # The systemd units and their environment file, and the script they run. The
 # services name the script and the programs where this installation puts
 # them (build/examples/); the tests read them there.
