@@ -163,6 +163,9 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
   // of the sources though the compiler maps their path to ".".
   EXPECT_NE(build.out.find("tests passed, 0 tests failed out of"), std::string::npos) << Tail(build);
   EXPECT_NE(build.out.find(" -ffile-prefix-map="), std::string::npos);
+  // The layout check is not among them: it needs clang-format, which the
+  // package does not build-depend on.
+  EXPECT_EQ(build.out.find(": formatting "), std::string::npos) << Tail(build);
   const std::string suffix = "_" + kDebianVersion + "_" + Architecture() + ".deb";
   const std::string deb = dir.path() + "/quorvex" + suffix;
   const std::string dbgsym = dir.path() + "/quorvex-dbgsym" + suffix;
