@@ -11,6 +11,18 @@ install(CODE "
                         \"configure it with -DCMAKE_INSTALL_PREFIX=\${CMAKE_INSTALL_PREFIX} instead.\")
   endif()")
 
+# The directories the install puts files in, made first, open to every user
+# as the files are, whatever the umask of the root that installs: the
+# service's user must reach publish-bulletin, every user the programs and
+# the manual pages.
+set(install_dirs ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/quorvex
+    ${CMAKE_INSTALL_FULL_DOCDIR}/examples ${CMAKE_INSTALL_FULL_MANDIR}/man1)
+if(TARGET quorvex_com)
+  list(APPEND install_dirs ${CMAKE_INSTALL_FULL_DATADIR}/quorvex)
+endif()
+install(CODE "set(QUORVEX_INSTALL_DIRS \"${install_dirs}\")")
+install(SCRIPT cmake/open_directories.cmake)
+
 install(TARGETS quorvex makebbs showbulletin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET quorvex_com)
   install(FILES ${PROJECT_BINARY_DIR}/QUORVEX.COM DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvex)
