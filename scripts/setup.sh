@@ -7,12 +7,11 @@ set -eu
 # The program and the tools: the compiler, CMake and make, libpng for the
 # bulletin's picture.
 sample="cmake make g++ libpng-dev zlib1g-dev"
-# The rest of the build: g++-multilib, which the Debian package's
-# Build-Depends still name (QUORVEX.COM no longer needs it), clang for
-# the second build and the fuzz target (with its sanitizer and libFuzzer
-# runtimes), GoogleTest and GoogleMock, MinGW-w64 for quorvex.exe and
-# GoogleTest's sources, which its tests are built with.
-build="g++-multilib clang lld libclang-rt-14-dev libgtest-dev libgmock-dev g++-mingw-w64-x86-64-posix googletest"
+# The rest of the build: clang for the second build and the fuzz target
+# (with its sanitizer and libFuzzer runtimes), GoogleTest and GoogleMock,
+# MinGW-w64 for quorvex.exe and GoogleTest's sources, which its tests are
+# built with. QUORVEX.COM needs only g++ (or clang) and binutils.
+build="clang lld libclang-rt-14-dev libgtest-dev libgmock-dev g++-mingw-w64-x86-64-posix googletest"
 # Testing: DOSBox for the DOS suite; the font, browser and validator for the
 # bulletin's picture and page; the manual pages' linters; the Debian
 # package's tools (build-essential, which dpkg-buildpackage requires, and git

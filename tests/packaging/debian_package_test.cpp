@@ -4,10 +4,12 @@
 // makes quorvex_VERSION-1_ARCH.deb and its -dbgsym: the install tree with Debian's hardening on every Linux
 // program, QUORVEX.COM as the plain build makes it, and a debug file for each
 // program; installed into a temporary root, its programs run on a BBS there.
-// The source package is made from the orig tarball of scripts/orig-tarball.sh.
+// The source package is made from the orig tarball of scripts/orig-tarball.sh,
+// which holds every file of the sources that cmake --install copies.
 // lintian -I finds only the tags DEVELOPMENT.md lists, with the reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -138,6 +140,20 @@ std::string HardeningFindings(const std::string& program) {
   return findings;
 }
 
+// The files of the sources that this build's cmake --install copies, by
+// their path from the top of the tree, as its install script names them
+// (the build's own files, which may lie inside the tree, left out).
+std::vector<std::string> InstalledSourceFiles() {
+  const std::string sources = kit::SourcePath("");
+  const std::string script = kit::ReadFile(QUORVEX_BUILD_DIR "/cmake_install.cmake");
+  std::vector<std::string> files;
+  for (size_t at = script.find('"' + sources); at != std::string::npos; at = script.find('"' + sources, at + 1)) {
+    std::string path = script.substr(at + 1, script.find('"', at + 1) - at - 1);
+    if (path.rfind(QUORVEX_BUILD_DIR "/", 0) != 0) files.push_back(path.substr(sources.size()));
+  }
+  return files;
+}
+
 TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
   kit::TempDir dir;
   CopySources(dir.MakeDir(kTop));
@@ -147,6 +163,9 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
   // of the sources though the compiler maps their path to ".".
   EXPECT_NE(build.out.find("tests passed, 0 tests failed out of"), std::string::npos) << Tail(build);
   EXPECT_NE(build.out.find(" -ffile-prefix-map="), std::string::npos);
+  // The layout check is not among them: it needs clang-format, which the
+  // package does not build-depend on.
+  EXPECT_EQ(build.out.find(": formatting "), std::string::npos) << Tail(build);
   const std::string suffix = "_" + kDebianVersion + "_" + Architecture() + ".deb";
   const std::string deb = dir.path() + "/quorvex" + suffix;
   const std::string dbgsym = dir.path() + "/quorvex-dbgsym" + suffix;
@@ -178,6 +197,7 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
   expected[docs + "README.md.gz"] = expected[docs + "changelog.Debian.gz"] = expected[docs + "README.md"];
   expected.erase(docs + "README.md");
   EXPECT_EQ(packaging::ListTree(root + "/usr"), expected);
+  EXPECT_EQ(kit::ReadFile(root + "/usr/" + docs + "copyright"), kit::ReadSourceFile("debian/copyright"));
   std::set<std::string> top;
   for (const auto& entry : fs::directory_iterator(root)) top.insert(entry.path().filename().string());
   EXPECT_EQ(top, std::set<std::string>{"usr"});
@@ -267,6 +287,11 @@ TEST(DebianPackage, SourcePackageFromTheOrigTarball) {
   const std::string top = dir.path() + "/" + kTop;
   EXPECT_TRUE(fs::exists(top + "/CMakeLists.txt"));
   EXPECT_FALSE(fs::exists(top + "/debian"));
+  // cmake --install of the upstream sources alone finds every file it takes
+  // from them there.
+  std::vector<std::string> installed = InstalledSourceFiles();
+  EXPECT_EQ(std::count(installed.begin(), installed.end(), "README.md"), 1);
+  for (const std::string& file : installed) EXPECT_TRUE(fs::exists(top + "/" + file)) << file;
 
   fs::copy(kit::SourcePath("debian"), top + "/debian", fs::copy_options::recursive);
   fs::copy(dir.path() + "/first/" + orig, dir.path() + "/" + orig);

@@ -6,6 +6,8 @@
 
 #include "tests/kit/program_on_path.h"
 
+#include <sys/stat.h>
+
 namespace packaging {
 
 namespace fs = std::filesystem;
@@ -36,7 +38,12 @@ Listing ListTree(const std::string& root) {
 }
 
 kit::ProgramRun InstallInto(const std::string& destdir) {
-  return kit::RunProgram(QUORVEX_CMAKE, {"--install", QUORVEX_BUILD_DIR, "--strip"}, destdir, {{"DESTDIR", destdir}});
+  // Under the strict umask of a hardened root, which must not narrow what it installs.
+  mode_t before = umask(077);
+  kit::ProgramRun install =
+      kit::RunProgram(QUORVEX_CMAKE, {"--install", QUORVEX_BUILD_DIR, "--strip"}, destdir, {{"DESTDIR", destdir}});
+  umask(before);
+  return install;
 }
 
 kit::ProgramRun VerifyInstalledUnits(const std::string& root, const std::string& prefix) {

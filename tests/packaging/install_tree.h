@@ -16,7 +16,7 @@ namespace packaging {
 using Listing = std::map<std::string, std::string>;
 
 Listing ListTree(const std::string& root);
-// The install below destdir, under QUORVEX_INSTALL_PREFIX.
+// The install below destdir, under QUORVEX_INSTALL_PREFIX, with umask 077.
 kit::ProgramRun InstallInto(const std::string& destdir);
 // The example units of an installation below root under prefix, copied to
 // root's /etc/systemd/system as the README tells, checked by

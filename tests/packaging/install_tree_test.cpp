@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/kit/program_on_path.h"
 #include "tests/kit/run_program.h"
@@ -15,6 +17,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using packaging::Listing;
 
 // Below the prefix.
@@ -102,6 +105,28 @@ TEST(InstallTree, UnitsAndManualPageNameTheInstalledPaths) {
                                 ".I " QUORVEX_INSTALL_PREFIX "/share/doc/quorvex/examples/\n",
                                 ".I " QUORVEX_INSTALL_PREFIX "/share/quorvex/QUORVEX.COM\n"}) {
     EXPECT_NE(page.find(installed), std::string::npos) << installed;
+  }
+
+  // No installed file but the README (which names the package's paths)
+  // names a file of this installation under another prefix; the manual
+  // pages are read as the build made them, before gzip.
+  const std::string prefix = dir.path() + QUORVEX_INSTALL_PREFIX;
+  std::vector<std::string> files = {prefix + "/libexec/quorvex/publish-bulletin"};
+  for (const auto& entry : fs::directory_iterator(prefix + "/share/doc/quorvex/examples")) {
+    files.push_back(entry.path().string());
+  }
+  for (const char* name : {"quorvex", "makebbs", "showbulletin"}) {
+    files.push_back(QUORVEX_BUILD_DIR "/man/" + std::string(name) + ".1");
+  }
+  for (const std::string& file : files) {
+    std::string bytes = kit::ReadFile(file);
+    for (const char* place : {"/share/doc/quorvex", "/share/quorvex/", "/libexec/quorvex/", "/bin/quorvex"}) {
+      for (size_t at = bytes.find(place); at != std::string::npos; at = bytes.find(place, at + 1)) {
+        size_t line = bytes.rfind('\n', at) + 1;
+        EXPECT_TRUE(bytes.substr(line, at - line).ends_with(QUORVEX_INSTALL_PREFIX))
+            << file << ": " << bytes.substr(line, bytes.find('\n', at) - line);
+      }
+    }
   }
 }
 
