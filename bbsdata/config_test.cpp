@@ -4,6 +4,7 @@
 
 #include "tests/kit/case_name.h"
 #include "tests/kit/sim_fixture.h"
+#include "tools/bbsimage/user_tree.h"
 
 namespace {
 

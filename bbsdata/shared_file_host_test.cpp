@@ -18,6 +18,7 @@
 #include "tests/kit/node_lock.h"
 #include "tests/kit/run_program.h"
 #include "tools/bbsimage/bbs_image.h"
+#include "tools/bbsimage/user_tree.h"
 
 namespace {
 

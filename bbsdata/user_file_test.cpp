@@ -6,6 +6,7 @@
 #include "bbsdata/user_file.h"
 #include "tests/kit/case_name.h"
 #include "tests/kit/sim_fixture.h"
+#include "tools/bbsimage/user_tree.h"
 
 namespace {
 

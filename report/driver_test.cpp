@@ -13,6 +13,7 @@
 #include "tests/kit/case_name.h"
 #include "tests/kit/run_program.h"
 #include "tests/kit/sim_fixture.h"
+#include "tools/bbsimage/user_tree.h"
 
 namespace {
 

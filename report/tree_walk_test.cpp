@@ -8,6 +8,7 @@
 #include "report/region_table.h"
 #include "tests/kit/case_name.h"
 #include "tests/kit/sim_fixture.h"
+#include "tools/bbsimage/user_tree.h"
 
 namespace {
 

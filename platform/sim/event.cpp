@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "platform/sim/sim.h"
+#include "platform/sim/event.h"
 
 namespace sim {
 

@@ -15,6 +15,7 @@
 #include "tests/kit/sim_fixture.h"
 #include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
+#include "tools/bbsimage/user_tree.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The simulated machine's insides, shared by the files that implement the
-// backend functions. Tests see only sim.h.
+// backend functions. Tests see only sim.h and event.h.
 #pragma once
 
 #include <chrono>

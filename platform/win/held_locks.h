@@ -10,6 +10,11 @@
 #include "platform/services/limits.h"
 #include "platform/win/open_files.h"
 
+// Lock or unlock range through file, and answer as DOS does (see
+// services/locks.h). The range is never empty.
+uint16_t LockRange(WinFile& file, const ByteRange& range);
+uint16_t UnlockRange(WinFile& file, const ByteRange& range);
+
 // The stretches of a transfer's range that its handle has not locked
 // itself, which it holds locked for as long as the transfer lasts.
 struct TransferLocks {

@@ -5,27 +5,10 @@
 #include <windows.h>
 
 #include "platform/services/errors.h"
-#include "platform/services/limits.h"
 #include "platform/win/command_line.h"
+#include "platform/win/oem_text.h"
 
 namespace {
-
-Text commandTail;
-
-// UTF-16 text as bytes of the OEM code page, cut at 255 bytes. A character
-// the code page lacks is '?', which no name takes, never a look-alike that
-// Windows would pick for it (a backslash for a full-width one, l for an l
-// with a stroke): a name is the one typed, or none.
-void AsOemText(const wchar_t* text, int length, Text& out) {
-  char bytes[1024];
-  int made = length == 0 ? 0
-                         : WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, text, length, bytes, sizeof bytes,
-                                               nullptr, nullptr);
-  TextClear(out);
-  TextAppendBytes(out, reinterpret_cast<const uint8_t*>(bytes), size_t(made));
-}
-
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 // Where the program has no console, its console lines go to standard
 // output. One that it started without (a detached process) or that cannot
@@ -45,22 +28,7 @@ void HoldStandardOutput() {
 
 }  // namespace
 
-void SetCommandLine(const wchar_t* commandLine) {
-  const wchar_t* rest = commandLine;
-  if (*rest == L'"') {
-    ++rest;
-    while (*rest != 0 && *rest != L'"') ++rest;
-    if (*rest == L'"') ++rest;
-  } else {
-    while (*rest != 0 && !IsBlank(*rest)) ++rest;
-  }
-  int length = 0;
-  while (rest[length] != 0 && length < 255) ++length;
-  AsOemText(rest, length, commandTail);
-  if (commandTail.length > kMaxTailLength) commandTail.length = kMaxTailLength;
-}
-
-void DosCommandTail(Text& tail) { tail = commandTail; }
+void DosCommandTail(Text& tail) { tail = CommandTail(); }
 
 void BackendStartup() {
   // A missing disk or a damaged file is an error number, never a dialog box:

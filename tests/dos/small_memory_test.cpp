@@ -11,6 +11,8 @@
 #include "tests/kit/case_name.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
+#include "tools/bbsimage/bbs_writer.h"
+#include "tools/bbsimage/user_tree.h"
 
 namespace {
 

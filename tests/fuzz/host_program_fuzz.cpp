@@ -33,6 +33,7 @@
 #include "report/report_writer.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tools/bbsimage/bbs_image.h"
+#include "tools/bbsimage/bbs_writer.h"
 
 namespace fs = std::filesystem;
 

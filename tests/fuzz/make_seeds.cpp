@@ -9,6 +9,8 @@
 
 #include "tests/fuzz/fuzz_input.h"
 #include "tools/bbsimage/bbs_image.h"
+#include "tools/bbsimage/bbs_writer.h"
+#include "tools/bbsimage/user_tree.h"
 
 namespace {
 

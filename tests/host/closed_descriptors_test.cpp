@@ -18,6 +18,8 @@
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
+#include "tools/bbsimage/bbs_writer.h"
+#include "tools/bbsimage/user_tree.h"
 
 extern char** environ;
 

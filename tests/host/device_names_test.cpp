@@ -15,6 +15,7 @@
 #include "tests/kit/small_bbs.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
+#include "tools/bbsimage/bbs_writer.h"
 
 namespace {
 

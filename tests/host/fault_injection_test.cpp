@@ -23,6 +23,8 @@
 #include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
+#include "tools/bbsimage/bbs_writer.h"
+#include "tools/bbsimage/user_tree.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
+#include "tools/bbsimage/user_tree.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "tests/kit/temp_dir.h"
 #include "tests/kit/two_node_bbs.h"
 #include "tools/bbsimage/bbs_image.h"
+#include "tools/bbsimage/user_tree.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "report/report_writer.h"
 #include "tests/kit/report_sample.h"
 #include "tools/bbsimage/bbs_image.h"
+#include "tools/bbsimage/bbs_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

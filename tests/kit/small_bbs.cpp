@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/bbsimage/bbs_writer.h"
+#include "tools/bbsimage/user_tree.h"
+
 namespace kit {
 
 bbsimage::Bbs WriteSmallBbs(const TempDir& root) {

@@ -1,6 +1,7 @@
 #include "tests/kit/temp_dir.h"
 
 #include "tools/bbsimage/bbs_image.h"
+#include "tools/bbsimage/bbs_writer.h"
 
 #include <filesystem>
 #include <fstream>

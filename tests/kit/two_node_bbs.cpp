@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "tools/bbsimage/bbs_writer.h"
+#include "tools/bbsimage/user_tree.h"
+
 namespace kit {
 
 bbsimage::Bbs WriteTwoNodeBbs(const std::string& dir, int users, bbsimage::Shape shape, uint8_t waitMethod) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/bbsimage/bbs_image.h"
+#include "tools/bbsimage/user_tree.h"
 
 namespace kit {
 

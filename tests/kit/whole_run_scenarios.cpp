@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "tools/bbsimage/user_tree.h"
+
 namespace kit {
 
 namespace {

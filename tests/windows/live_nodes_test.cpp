@@ -21,6 +21,8 @@
 #include "tests/kit/two_node_bbs.h"
 #include "tests/windows/windows_build.h"
 #include "tools/bbsimage/bbs_image.h"
+#include "tools/bbsimage/bbs_writer.h"
+#include "tools/bbsimage/user_tree.h"
 
 namespace {
 

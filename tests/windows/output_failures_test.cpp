@@ -19,6 +19,8 @@
 #include "tests/kit/temp_dir.h"
 #include "tests/windows/windows_build.h"
 #include "tools/bbsimage/bbs_image.h"
+#include "tools/bbsimage/bbs_writer.h"
+#include "tools/bbsimage/user_tree.h"
 
 namespace {
 

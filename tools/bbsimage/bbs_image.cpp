@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "tools/bbsimage/bbs_image.h"
-#include "tools/bbsimage/user_file_stream.h"
 
 namespace bbsimage {
 

@@ -1,10 +1,13 @@
 // The bytes of the BBS's own files, CONFIG.SL2, NODES.SL2 and USER.SL2, made
-// from plain descriptions, and whole BBS directories written to disk. Every
-// test, tool and benchmark builds its files here instead of by hand. The
-// layout is transcribed apart from bbsdata/'s on purpose (bbs_image.cpp).
+// from plain descriptions. Every test, tool and benchmark builds its files
+// here instead of by hand; user_tree.h links the user records into a tree,
+// and bbs_writer.h writes the files to disk. The layout is transcribed apart
+// from bbsdata/'s on purpose (bbs_image.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,37 +62,16 @@ struct UserFile {
   void Link(int32_t n, int32_t left, int32_t right);
 };
 
-enum class Shape {
-  Unlinked,   // no links and root 0: for links set by hand
-  Balanced,   // in-order is file order
-  Random,     // records inserted in file order into a search tree under seeded random keys
-  LeftList,   // each record the left child of the one before: in-order is reverse file order
-  RightList,  // each record the right child of the one before: in-order is file order
-};
-
-// Records 1 to n with these locations, linked in the shape.
-UserFile MakeUserFile(const std::vector<std::string>& locations, Shape shape, uint32_t seed = 1);
-
-// The record numbers in the order an in-order walk from the root visits them.
-// Throws std::invalid_argument for a link out of range or a cycle.
-std::vector<int32_t> InOrder(const UserFile& file);
-
 Bytes UserFileBytes(const UserFile& file);
-// Streams record by record: a million users need no 256 MB in memory.
-void WriteUserFile(const std::string& hostPath, const UserFile& file);
+// The same bytes, handed to sink piece by piece, so that a writer of a
+// million users never holds 256 MB.
+using ByteSink = std::function<void(const uint8_t* data, size_t size)>;
+void StreamUserFile(const UserFile& file, const ByteSink& sink);
 
 struct Bbs {
   Config config{};
   Bytes nodes = NodesBytes(2);  // records 0 to the node count of the default Config
   UserFile users{};
 };
-
-// A file of these bytes, its directories made as needed. Throws
-// std::runtime_error when it cannot.
-void WriteFile(const std::string& hostPath, const Bytes& bytes);
-
-// CONFIG.SL2 into configDir, NODES.SL2 and USER.SL2 into dataDir (host
-// directories, made as needed). Throws std::runtime_error when it cannot.
-void WriteBbs(const Bbs& bbs, const std::string& configDir, const std::string& dataDir);
 
 }  // namespace bbsimage

@@ -1,4 +1,6 @@
 // BBS directories on the host's disk.
+#include "tools/bbsimage/bbs_writer.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -6,8 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/bbsimage/bbs_image.h"
-#include "tools/bbsimage/user_file_stream.h"
 #include "tools/tool_io/tool_io.h"
 
 namespace bbsimage {

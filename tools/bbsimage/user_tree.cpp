@@ -1,8 +1,8 @@
 // Shapes of the user tree and the order a walk visits it.
+#include "tools/bbsimage/user_tree.h"
+
 #include <random>
 #include <stdexcept>
-
-#include "tools/bbsimage/bbs_image.h"
 
 namespace bbsimage {
 

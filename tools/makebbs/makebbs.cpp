@@ -32,7 +32,7 @@
 #include "platform/host/dos_paths.h"
 #include "platform/services/errors.h"
 #include "tools/bbsimage/bbs_image.h"
-#include "tools/bbsimage/user_file_stream.h"
+#include "tools/bbsimage/user_tree.h"
 #include "tools/cp437/cp437.h"
 #include "tools/tool_io/removed_on_signal.h"
 #include "tools/tool_io/tool_io.h"

@@ -1,6 +1,7 @@
 // The contract of services/files.h: opens and creates in every mode, reads,
 // writes and seeks at and past the end, and what each refuses.
 #include "platform/services/contract/cases.h"
+#include "platform/services/contract/steps.h"
 #include "platform/services/files.h"
 #include "platform/services/find.h"
 #include "platform/services/limits.h"

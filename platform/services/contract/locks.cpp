@@ -1,6 +1,7 @@
 // The contract of services/locks.h: DOS region locks with file sharing,
 // exclusive, per handle and binding on every read and write.
 #include "platform/services/contract/cases.h"
+#include "platform/services/contract/steps.h"
 #include "platform/services/files.h"
 #include "platform/services/limits.h"
 #include "platform/services/locks.h"

@@ -1,6 +1,5 @@
 // The steps the cases share.
-#include "platform/services/contract/cases.h"
-#include "platform/services/files.h"
+#include "platform/services/contract/steps.h"
 
 namespace contract {
 

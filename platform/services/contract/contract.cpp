@@ -1,4 +1,6 @@
 // The table of cases, and how a case notes what it found.
+#include "platform/services/contract/contract.h"
+
 #include "platform/services/contract/cases.h"
 
 namespace contract {
