@@ -3,8 +3,9 @@
 
 #include "platform/text.h"
 
-// Start-up step: nothing open, the open mode of every later open, an empty
-// configuration; the files are closed however the program ends.
+// Start-up step. Marks both files closed, sets the mode of every later open
+// and empties the configuration; an exit hook closes the files however the
+// program ends.
 void ConfigStartup();
 // Finds, checks and reads CONFIG.SL2, then opens NODES.SL2, extends it to a
 // record for every node and reads this node's record. False, with whatever

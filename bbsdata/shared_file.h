@@ -17,7 +17,8 @@ struct SharedFile {
   uint8_t headerCopy[kFileHeaderSize];
 };
 
-// Start-up step: the DOS version, single-node sharing, the closed value.
+// Start-up step. Reads the DOS version, starts single-node (no region locks
+// until SetMultinode) and makes the value that ClosedSharedFile gives.
 void InitSharedFiles();
 // A SharedFile that is not open, for owners to start from.
 SharedFile ClosedSharedFile();
@@ -25,8 +26,8 @@ SharedFile ClosedSharedFile();
 void SetMultinode(bool multinode);
 
 // Opens the file its fileRec names and reads the header under the header
-// lock; false, quietly, when the open fails. A refused lock leaves the
-// header unread and the open goes on.
+// lock. Answers false, and shows nothing, when the open fails. A refused lock
+// leaves the header unread, and the open still succeeds.
 bool OpenSharedFile(SharedFile& file);
 // Releases a header lock still held, then closes; does nothing when not open.
 void CloseSharedFile(SharedFile& file);
@@ -35,7 +36,8 @@ void CloseSharedFile(SharedFile& file);
 // or the header, in its place.
 bool RecordInRange(const SharedFile& file, int32_t record);
 void ReadSharedRecord(SharedFile& file, int32_t record, void* buffer);
-// Failures left after the retries print the READ / WRITE Error line and end with exit code 2.
+// A failure that outlasts the retries shows the READ Error or WRITE Error line
+// and ends the run with exit code 2.
 void ReadAt(BinaryFile& file, void* buffer, int32_t position, uint16_t count);
 // The READ Error line of a short read (100) and exit code 2, for a file
 // found shorter than bytes already read from it.

@@ -13,10 +13,12 @@ struct UserRecord {
 
 int32_t LeftLink(const UserRecord& record);
 int32_t RightLink(const UserRecord& record);
-// The Location field where it lies in the record, only the characters inside the record.
+// The Location field where it lies in the record. Only the characters that
+// lie inside the record are in the view, whatever its length byte says.
 TextView UserLocation(const UserRecord& record);
 
-// Start-up step: the user file closed, and closed again on every end of the program.
+// Start-up step. Marks the user file closed; an exit hook closes it on every
+// end of the program.
 void UserFileStartup();
 // Opens DataPath followed by USER.SL2; a record size other than 256 is refused
 // with a console line and exit code 2.

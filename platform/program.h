@@ -21,9 +21,9 @@ using ExitHook = void (*)();
 // The platform's own start-up, first of all start-up steps.
 void PlatformStartup();
 // Hooks run on every end, last registered first, each at most once; a hook
-// registered again keeps its first place. The table holds eight: one more
-// is run-time error 203 at the place ExitHooks, at start-up where every
-// module registers its own.
+// registered again keeps its first place. The table holds eight. A ninth is
+// run-time error 203 at the place ExitHooks, which shows at start-up, where
+// every module registers its hook.
 void AddExitHook(ExitHook hook);
 [[noreturn]] void Halt(ExitCode code);
 // Hooks run, then "Runtime error NNN at SSSS:OOOO." goes to standard output and

@@ -1,7 +1,8 @@
-// A DOS text file written line by line, as the report is. Each line is tested
-// once, at its end, as are the create, reopen and close steps; a failed test
-// ends the program with the run-time error of that number. Once a piece of a
-// line has failed, the rest of that line is not written.
+// A DOS text file written line by line, as the report is. Each line is
+// checked for failure once, at its end, and so are the create, reopen and
+// close steps; a failure ends the program with the run-time error of its
+// number. Once a piece of a line has failed, the rest of that line is not
+// written.
 #pragma once
 
 #include <cstdint>

@@ -47,8 +47,8 @@ constexpr uint16_t Columns(const char* text) {
 // A line of the frame: a margin of two spaces, a border, the inside, a border.
 constexpr uint16_t kFrameInside = kFrameWidth - 4;
 
-// The heading of the title line, the title in white between spaces, with as
-// much shade on either side.
+// The middle of the title line: the title in white, between spaces. The
+// title line puts as much shade on either side of it.
 struct TitleText {
   char text[sizeof " \\wh" - 1 + sizeof kReportTitle - 1 + sizeof "\\lg "];
 };
@@ -66,9 +66,10 @@ constexpr const char* kTitle = kTitleText.text;
 constexpr uint16_t kTitleShade = (kFrameInside - Columns("\\lg ") - Columns(kTitle) - Columns("\\ye ")) / 2;
 static_assert(Columns("\\lg ") + Columns(kTitle) + Columns("\\ye ") + 2 * kTitleShade == kFrameInside);
 
-// A counter row: cells of a colour, " XX= " and the count field, each but
-// the first after a separator; a full row ends in a space, a shorter one
-// with a separator after its last cell, then blank to the border.
+// A counter row is a line of cells. Each cell has a colour of its own and
+// holds " XX= " and the count field; every cell but the first follows a
+// separator. A full row ends in a space. A shorter one puts a separator after
+// its last cell and is blank from there to the border.
 constexpr uint8_t kCountWidth = 4;
 constexpr int kCellsPerRow = 5;
 constexpr uint16_t kCellColumns = Columns(" XX= ") + kCountWidth;
@@ -96,7 +97,8 @@ constexpr CounterRow kCanadaRows[] = {
     {"AB", "BC", "MB", "NB", "NF"},
     {"NS", "ON", "PE", "PQ", "SK"},
 };
-// A heading: its text, blank to the border but for its end.
+// A heading line: its text, then blanks up to its end text, which stands
+// against the border.
 struct Heading {
   const char* text;
   const char* end;
@@ -196,7 +198,8 @@ constexpr int LinesOf(Part part) {
   return part == Part::UsRows ? kUsRowCount : part == Part::CanadaRows ? kCanadaRowCount : 1;
 }
 
-// The lines of the layout's parts, all of them or up to and with the first `last`.
+// The number of lines the layout's parts make: all of them, or with toLast
+// those up to and including the first part `last`.
 constexpr int LayoutLines(bool toLast = false, Part last = Part::Top) {
   int lines = 0;
   for (Part part : kLayout) {

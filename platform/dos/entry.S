@@ -36,11 +36,11 @@ _start:
         movw $0x4cff, %ax
         int $0x21
 
-        # Run-time error 203 without touching memory beyond the block: the
-        # stack moves to the block's top (DOS loads a .COM only into a block
-        # that holds its image, and the two interrupts are all that use the
-        # stack here), the line lies in the image, and nothing has been hooked
-        # yet, so DOS's own exit is the whole end.
+        # Run-time error 203, without touching memory beyond the block. The
+        # stack moves to the block's top: DOS loads a .COM only into a block
+        # that holds its image, and the two interrupts below are all that use
+        # the stack. The line lies in the image. Nothing has been hooked yet,
+        # so DOS's own exit is all the ending needed.
 small_block:
         shlw $4, %ax
         movw %ax, %sp

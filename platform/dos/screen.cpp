@@ -102,11 +102,11 @@ uint16_t ScreenClear() {
   return 0;
 }
 
-// Timed by the BIOS tick, which follows real time whatever the processor's
-// speed (an emulator's may change as it runs): as many changes of the count
-// as the milliseconds make ticks, 18.2 a second, rounded up. The first one
-// ends a tick already under way, so the pause lasts up to a tick less; one
-// second is 18 to 19 ticks.
+// The pause is timed by the BIOS tick, which follows real time whatever the
+// processor's speed (an emulator's may change as it runs). It waits for as
+// many changes of the tick count as the milliseconds make ticks at 18.2 a
+// second, rounded up. The first change ends a tick already under way, so the
+// pause may be up to a tick shorter: one second lasts 18 to 19 ticks.
 void ScreenDelay(uint16_t milliseconds) {
   uint32_t ticks = (uint32_t(milliseconds) * 182 + 9999) / 10000;
   for (; ticks != 0; --ticks) {

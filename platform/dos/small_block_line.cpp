@@ -1,8 +1,9 @@
-// The line of the run-time error that the entry code writes when DOS gave the
-// program a block smaller than its 64 KB segment. It is made at compile time
-// and placed beside that code at the start of the image, since the data, BSS
-// and stack may lie beyond the block, and the image's end, under the stack
-// that the entry code then moves to the block's top, may be overwritten.
+// The run-time error line that the entry code writes when DOS gave the
+// program a block smaller than its 64 KB segment. The line is made at
+// compile time and placed beside the entry code at the start of the image.
+// It cannot lie anywhere else: the data, BSS and stack may lie beyond the
+// block, and the entry code moves the stack to the block's top, where it may
+// overwrite the end of the image.
 #include "platform/program.h"
 #include "platform/services/errors.h"
 

@@ -57,7 +57,7 @@ void BackendStartup() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-// Region locks work here, so multinode installations run.
+// DOS 5.00, which has region locks, so that multinode BBSes run here too.
 void DosVersion(uint8_t& major, uint8_t& minor) {
   major = 5;
   minor = 0;

@@ -15,32 +15,34 @@ enum : uint8_t {
   OpenReadWriteDenyNone = 0x42,
 };
 
-// Names as DOS reads them, in every call: trailing dots and spaces of each
+// Every call reads names as DOS does. Trailing dots and spaces of each
 // component are dropped ("CONFIG.SL2." is CONFIG.SL2). A last component
 // whose part before any extension names a DOS device (NUL, CON, PRN, AUX,
-// CLOCK$, COM1-COM4, LPT1-LPT3; in any case, a colon after it allowed) is
-// that device in every directory that exists: it opens and is created as
-// itself, nothing on the disk is made or cut, NUL takes every byte written
-// and gives none. The Linux build has NUL and CON only: it refuses the
-// others, and COM5-COM9 and LPT4-LPT9 too, with 5 and makes no file of
-// their name (a departure the README documents).
+// CLOCK$, COM1-COM4, LPT1-LPT3, in any case, with or without a colon after
+// it) is that device in every directory that exists. The device opens, and
+// is created, as itself: nothing on the disk is made or cut. NUL takes every
+// byte written and gives none. The Linux and Windows builds have NUL and CON
+// only. They refuse the other devices with 5, and COM5-COM9 and LPT4-LPT9
+// too, and make no file of those names (a departure the README documents).
 
 // Origins of function 42h.
 enum : uint8_t { SeekFromStart = 0, SeekFromCurrent = 1, SeekFromEnd = 2 };
 
 // 3Ch: creates name, or cuts an existing file of that name to length 0, and
-// opens it for reading and writing in compatibility mode. 3 when a directory
-// of the path (or a file named as one) or its drive is missing; 5 when name
-// is a directory, a read-only file, or a file the program has open through
-// any handle, by whatever name (file sharing's violation for a file open
-// deny-none, as the program opens the BBS files; it is left as it was); 4
-// when no handle is free; 150 on a write-protected disk.
+// opens it for reading and writing in compatibility mode. It answers 3 when
+// a directory of the path (or a file named as one) or the drive is missing,
+// and 4 when no handle is free. It answers 5 when name is a directory, a
+// read-only file, or a file the program has open through any handle under
+// any name; file sharing refuses so for a file open deny-none, as the
+// program opens the BBS files, and leaves the file as it was. It answers 150
+// on a write-protected disk.
 uint16_t DosCreate(const char* name, uint16_t& handle);
 
-// 3Dh: opens an existing file in mode. 2 no such file; 3 a missing
-// directory or drive; 4 no handle free; 5 a directory, or write access to
-// a read-only file; 12 access bits above 2. Case does not matter, and '/'
-// separates as '\' does. A file on a write-protected disk opens and fails
+// 3Dh: opens an existing file in mode. It answers 2 when there is no such
+// file, 3 when a directory or the drive is missing, 4 when no handle is
+// free, 5 for a directory or for write access to a read-only file, and 12
+// when the access bits are above 2. Case does not matter, and '/' separates
+// as '\' does. A file on a write-protected disk opens and fails
 // at its first write. The sharing bits go to DOS; the Linux build and the
 // simulated machine accept them and leave the sharing to region locks.
 uint16_t DosOpen(const char* name, uint8_t mode, uint16_t& handle);
@@ -52,18 +54,20 @@ uint16_t DosClose(uint16_t handle);
 // 3Fh: reads up to count bytes at the file pointer and moves it on by done.
 // Reaching the end of the file is no error: done is then less than count
 // (0 at or past the end, or for a count of 0). The end is the one this
-// handle knows (see DosHandleSizesAreLive). 5 when the handle was opened for
-// writing only, or when any byte of the range lies in a region that another handle or
-// process has locked (nothing is read, the pointer stays); 6 not open. What
-// one handle wrote the others read at once.
+// handle knows (see DosHandleSizesAreLive). It answers 5 when the handle
+// was opened for writing only, or when any byte of the range lies in a
+// region that another handle or process has locked (then nothing is read
+// and the pointer stays), and 6 when the handle is not open. What one handle
+// wrote the others read at once.
 uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done);
 
 // 40h: writes count bytes at the file pointer, extending the file past its
 // end (a gap holds whatever the disk held), and moves the pointer on by
-// done. A full disk is no error: done is then less than count. 5 for a
-// handle opened for reading only, a range that meets another holder's lock
-// (nothing is written, the pointer stays) or that reaches past 4 GB; 6 not
-// open; 150 write-protected. A count of 0 cuts or extends the file to the
+// done. A full disk is no error: done is then less than count. It answers 5
+// for a handle opened for reading only and for a range that meets another
+// holder's lock (then nothing is written and the pointer stays) or reaches
+// past 4 GB; 6 when the handle is not open; 150 when the disk is
+// write-protected. A count of 0 cuts or extends the file to the
 // pointer, as DOS does; the Linux build writes nothing there, a departure
 // DEVELOPMENT.md documents (the program never asks for either).
 uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t& done);
@@ -71,16 +75,16 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t&
 // 42h: sets the 32-bit file pointer to offset from origin and answers where
 // it is. From the start the offset is unsigned, as DOS's CX:DX: a negative
 // one lands near 4 GB. A pointer past the end is no error. The end is the
-// size this handle knows (see DosHandleSizesAreLive). 1 for another origin;
-// 6 not open.
+// size this handle knows (see DosHandleSizesAreLive). It answers 1 for any
+// other origin and 6 when the handle is not open.
 uint16_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, int32_t& position);
 
 // Whether every handle's end is the file's live size. True on Linux, where
 // each read and each seek from the end sees the size the file has at that
 // moment, however it grew or shrank. False on DOS and on the simulated
-// machine (unless a test makes them live): each open file keeps the size it learned when it was opened, which a node
-// appending through a handle of its own does not move, and which grows only
-// by writes through this handle.
+// machine (unless a test makes them live): there each open file keeps the
+// size it learned when it was opened. A node appending through a handle of
+// its own does not move that size; only writes through this handle grow it.
 bool DosHandleSizesAreLive();
 
 // Whether handle and other, a handle opened after it on the same name, reach
@@ -93,8 +97,8 @@ bool DosHandleSizesAreLive();
 uint16_t DosSameFile(uint16_t handle, uint16_t other, bool& same);
 
 // 44h/00h (device information): whether handle is a character device (NUL,
-// CON, any device a name reaches) rather than a file on a disk. 6 when it is
-// not open.
+// CON, any device a name reaches) rather than a file on a disk. It answers 6
+// when the handle is not open.
 uint16_t DosHandleIsDevice(uint16_t handle, bool& device);
 
 // Not a DOS function but a hint, never an answer: how records of one size,

@@ -6,7 +6,7 @@
 
 #include "platform/services/errors.h"
 
-// unlock false locks bytes [offset, offset + length) of the handle's file;
+// Locks bytes [offset, offset + length) of the handle's file, or with unlock
 // true unlocks them. Answers:
 // - 0: done, past the end of the file too; a length of 0 does nothing,
 //   takes no place in the table and succeeds, for an unlock as well;

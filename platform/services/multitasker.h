@@ -1,9 +1,10 @@
-// The published calls of the multitasking hosts, each returning its raw
-// answer. Where no host runs (plain DOS, DOSBox, the Linux and Windows
-// builds) the probes answer FFh, 00h (or 80h), a nonzero AX and 00h, and
-// every call returns; 1680h answers 00h where something gives the slice away
-// (the Linux and Windows builds sleep a millisecond) and leaves 80h where
-// nothing answers it (DOSBox).
+// The published calls of the multitasking hosts, each returning the host's
+// raw answer. Where no host runs (plain DOS, DOSBox, the Linux and Windows
+// builds), the four probes below answer FFh, 00h or 80h, a nonzero AX, and
+// 00h, in that order, and every other call simply returns. The release call
+// 1680h answers 00h where something gives the time slice away (the Linux and
+// Windows builds sleep for a millisecond) and leaves 80h where nothing
+// handles it (DOSBox).
 #pragma once
 
 #include <cstdint>

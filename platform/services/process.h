@@ -6,7 +6,8 @@
 
 #include "platform/text.h"
 
-// Run once before anything else (memory, handlers). Takes no decisions of the program's.
+// Runs once, before anything else, to set up what the backend needs (memory,
+// handlers). It decides nothing for the program.
 void BackendStartup();
 
 // 30h: the DOS version, e.g. 5 and 0 for 5.00 (major 20 under OS/2; the

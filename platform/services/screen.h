@@ -9,10 +9,11 @@ void ScreenStartup();
 // Puts back what ScreenStartup changed; the program asks for it on every end.
 void ScreenRestore();
 // Draws one line at the cursor and moves to the next line, scrolling at the
-// bottom row. 0 or a DOS error number; whole is false when the console took
-// only part of the line and its end (a full disk under redirected output).
+// bottom row. Answers 0 or a DOS error number. whole is false when the
+// console took only part of the line and its end, as a full disk does under
+// redirected output.
 uint16_t ScreenWriteLine(const uint8_t* bytes, uint16_t count, bool& whole);
-// Blank screen, cursor at the top left. 0 or a DOS error number.
+// Blanks the screen and puts the cursor at the top left. Answers 0 or a DOS error number.
 uint16_t ScreenClear();
 // Returns after about that many milliseconds, without giving the time slice away.
 void ScreenDelay(uint16_t milliseconds);

@@ -27,7 +27,7 @@ bool Failable(Call call) {
 
 Injected Begin(const Event& call) {
   State& state = CurrentState();
-  // Actions may add more actions; index, not iterate.
+  // An action may add more actions and so grow the list: walk it by index.
   for (size_t i = 0; i < state.actions.size(); ++i) {
     CallAction& action = state.actions[i];
     if (Matches(action.call, action.path, call) && ++action.seen == action.nth) {

@@ -62,8 +62,8 @@ class Machine {
   // Another process renames a new file over the name: the name reaches the
   // new file, while handles open on the old one keep it.
   void ReplaceFileElsewhere(const std::string& path, const Bytes& bytes);
-  // Every handle sees the file's size as it is at each read and seek, as on
-  // Linux; off (as on DOS) each keeps the size it learned.
+  // On, every handle sees the file's size as it is at each read and seek, as
+  // on Linux; off, as on DOS, each keeps the size it learned.
   void SetHandleSizesLive(bool on);
   void SetWriteProtected(char drive, bool on);  // writes and creates fail with 150
   void SetDiskFree(char drive, int64_t bytes);  // writes past it store fewer bytes
@@ -75,7 +75,7 @@ class Machine {
   void UnlockElsewhere(const std::string& path, uint32_t offset, uint32_t length);
 
   // --- faults
-  void Inject(const Fault& fault);  // of a call that cannot fail, a misuse
+  void Inject(const Fault& fault);  // a misuse for a call that cannot fail
   // The n-th failable service call of any kind fails with code (once or from then on).
   void FailNthCall(int n, uint16_t code, bool persistent = false);
   int FailableCallsSoFar() const;
@@ -95,8 +95,9 @@ class Machine {
   void ScriptBiosTime(std::vector<std::pair<uint32_t, uint8_t>> ticksAndMidnightFlags);
   void ScriptHundredths(std::vector<uint8_t> hundredths);
   void ScriptTickCounter(std::vector<uint32_t> counts);
-  // Multitasker answers, defaults of plain DOS: DESQview FFh, Windows
-  // enhanced 00h, Windows standard 4680h, DoubleDOS 00h; release 1680h 80h.
+  // The multitasker probes' answers. The defaults are plain DOS's: DESQview
+  // FFh, Windows enhanced 00h, Windows standard 4680h, DoubleDOS 00h, and 80h
+  // for the release call 1680h.
   void SetDesqviewAnswer(uint8_t al);
   void SetWindowsEnhancedAnswer(uint8_t al);
   void SetWindowsStandardAnswer(uint16_t ax);

@@ -159,10 +159,10 @@ struct PathName {
 };
 PathName ParsePath(const State& state, const std::string& dosPath);
 
-// A path looked up: error 3 when its drive or a directory on the way is
-// missing; otherwise parent is the directory that holds the last name and node
-// the entry of that name (nullptr when there is none), or the device the
-// name is in every directory.
+// A path looked up. error is 3 when its drive or a directory on the way is
+// missing. Otherwise parent is the directory that holds the last name, and
+// node is the entry of that name: nullptr when there is none, or the device
+// when the name is a device's, which it is in every directory.
 struct Lookup {
   uint16_t error = 0;
   PathName name;
@@ -171,12 +171,13 @@ struct Lookup {
   Node* node = nullptr;
 };
 Lookup Find(State& state, const std::string& dosPath);
-// The device a path's last name is, or nullptr.
+// The device that a path's last name stands for, or nullptr.
 Node* DeviceNamed(State& state, const std::string& name);
 // Makes the directories of a path (and its drive) as needed; returns the last one.
 Node& MakeDirectories(State& state, const PathName& name, size_t count);
 
-// Runs a failable call: an injected error replaces it; body sees the short transfer asked for.
+// Runs a failable call. An injected error takes the place of its answer;
+// otherwise body runs, and sees any short transfer that the fault asks for.
 template <typename Body>
 uint16_t Service(Event& event, Body body) {
   Injected injected = Begin(event);

@@ -100,9 +100,10 @@ uint16_t DosCreate(const char* name, uint16_t& handle) {
   if (code != 0) return code;
   // No file is made that no handle could hold.
   if (!RoomForAnotherFile()) return DosTooManyOpenFiles;
-  // File sharing refuses to cut a file that any handle holds open, as the
-  // program holds every BBS file, by whatever name: a report named after one
-  // leaves it whole. A look for sole access tells.
+  // File sharing refuses to cut a file that any handle holds open, under
+  // whatever name. The program holds every BBS file open, so a report named
+  // after one leaves it whole. Asking Windows for sole access tells whether
+  // any handle holds the file.
   if (exists) {
     HANDLE alone = OpenPath(found.path, GENERIC_READ, 0, OPEN_EXISTING);
     if (alone == INVALID_HANDLE_VALUE) {

@@ -30,8 +30,8 @@ Answer WindowsLock(const WinFile& file, const ByteRange& range, bool unlock) {
   return Answer::Failed;
 }
 
-// The lock of this file that overlaps range, held through another handle
-// than except (nullptr: any handle).
+// A lock on this file that overlaps range, held through any handle but
+// except; with except nullptr, through any handle at all.
 const HeldLock* LockInThisProcess(const WinFile& file, const ByteRange& range, const WinFile* except) {
   for (const HeldLock& lock : held) {
     if (lock.holder == nullptr || lock.holder == except || !lock.holder->SameFile(file)) continue;
@@ -40,8 +40,10 @@ const HeldLock* LockInThisProcess(const WinFile& file, const ByteRange& range, c
   return nullptr;
 }
 
-// Where the next stretch of range from start that file has not locked itself
-// ends, or where the lock of its own that covers start ends.
+// Where the stretch of range that begins at start ends. When a lock of
+// file's own covers start, ownLock is true and the stretch ends with that
+// lock; otherwise it ends where the next lock of file's own begins. No
+// stretch runs past the end of range.
 uint64_t StretchEnd(const WinFile& file, const ByteRange& range, uint64_t start, bool& ownLock) {
   uint64_t end = range.end;
   ownLock = false;

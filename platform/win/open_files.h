@@ -45,5 +45,6 @@ bool RoomForAnotherFile();
 WinFile* FindOpenFile(uint16_t dosHandle);
 // The handle goes; Windows's handle stays open.
 void RemoveOpenFile(uint16_t dosHandle);
-// The handles open now, as many as there is room for; answers how many are open.
+// Fills handles with the handles open now, as many as there is room for, and
+// answers how many are open.
 size_t OpenHandles(uint16_t* handles, size_t room);

@@ -37,14 +37,14 @@ void BackendStartup() {
   HoldStandardOutput();
 }
 
-// Region locks work here, so multinode installations run.
+// DOS 5.00, which has region locks, so that multinode BBSes run here too.
 void DosVersion(uint8_t& major, uint8_t& minor) {
   major = 5;
   minor = 0;
 }
 
-// Windows compares the names of its variables without case, as DOS's SET,
-// which stores them in capitals, makes them all but so.
+// Windows compares variable names without regard to case. DOS compares them
+// exactly, but its SET stores every name in capitals, so the two rarely differ.
 bool DosEnvironment(const char* name, Text& value) {
   wchar_t wideName[256];
   if (MultiByteToWideChar(CP_OEMCP, 0, name, -1, wideName, 256) == 0) return false;

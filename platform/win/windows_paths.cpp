@@ -20,10 +20,10 @@ std::string_view Trimmed(std::string_view name) {
   return name.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
-// Windows's names for its console, CONIN$ and CONOUT$, which Wine takes for
-// the console in every directory, as DOS takes its devices (an extension
-// after them too): no file of those names can be made, so they are refused
-// as the devices are that Windows has and DOS has not.
+// CONIN$ and CONOUT$ are Windows's names for its console. Wine takes them
+// for the console in every directory, with an extension too, as DOS takes
+// its own device names. No file of those names can be made, so they are
+// refused, like the DOS devices that the program has none of.
 bool IsConsoleName(std::string_view name) {
   std::string_view base = name.substr(0, name.find_first_of(".:"));
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);

@@ -20,8 +20,9 @@ struct WindowsPath {
   DosDevice device;                // what the last component names
 };
 
-// 0: path is the name as Windows opens it; or its last component names a
-// device, in a directory that exists, and device says which. 3 for a device
-// in a directory that does not exist, and for a name that Windows cannot
-// take (wildcards, bytes the code page has no character for).
+// Answers 0 when path is the name as Windows opens it, or when the name's
+// last component names a device in a directory that exists (device then
+// says which). Answers 3 for a device in a directory that does not exist,
+// and for a name that Windows cannot take (wildcards, bytes the code page
+// has no character for).
 uint16_t FindWindowsPath(const char* dosName, WindowsPath& found);

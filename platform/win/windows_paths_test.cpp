@@ -1,6 +1,7 @@
-// Windows's names for its console, CONIN$ and CONOUT$, under Wine a device in
-// every directory: neither a file the program could make nor a device of
-// its own, so every call refuses them as the DOS devices it has none of.
+// CONIN$ and CONOUT$, Windows's names for its console, are a device in every
+// directory under Wine. They are neither a file the program could make nor a
+// device it has, so every call refuses them, like the DOS devices it has
+// none of.
 #include <gtest/gtest.h>
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 // out. Several builds can be set side by side: in each of the 5 rounds every
 // program runs in turn, in one DOSBox session, so that all meet the same
 // speed of DOSBox. The tick is 55 ms, a seventh of a run on a fast machine,
-// so each round times 5 runs back to back and takes a fifth. Run by hand
+// so each round times 5 runs back to back and divides by 5. Run by hand
 // (bench/dos_speed.sh builds older revisions to set beside this one):
 //   build/tests/dos/quorvex_dos_bench [OTHER.COM...]
 // The build's own QUORVEX.COM comes first; the others follow in their order.

@@ -132,9 +132,9 @@ uint32_t Changed(uint16_t segment, uint16_t paragraphs) {
 
 // DOS's loader writes at the top of a .COM's 64 KB segment before the program
 // runs, even when the block ends below it: a zero word at PSP:FFFEh, and
-// DOSBox the program's start address below it (PSP:FFFAh), which it jumps to
-// from there. Those bytes are put back, so that only what the program itself
-// wrote shows. The program's PSP is still in the hole: it starts with INT 20h
+// under DOSBox also the program's start address below it (PSP:FFFAh), which
+// DOSBox jumps to from there. Those bytes are put back, so that only what the
+// program itself wrote shows. The program's PSP is still in the hole: it starts with INT 20h
 // and names the hole's end.
 void UndoLoaderWrites(uint16_t hole, uint16_t holeEnd, uint16_t filled, uint16_t paragraphs) {
   for (uint16_t psp = hole; psp < holeEnd; ++psp) {

@@ -70,10 +70,11 @@ TEST_P(SmallBlock, EndsWithRuntimeError203AndLeavesOtherMemoryAlone) {
   EXPECT_TRUE(fs::exists(bbs / "AGAIN.TXT"));
 }
 
-// 60 KB: the stack at the top of the segment would lie in the resident
-// memory. Little more than the image: BSS too, over DOS's own header of the
-// block above. The image's size differs between compilers and grows with the
-// program, so that hole follows it.
+// With 60 KB free, the stack at the top of the segment would lie in the
+// resident program's memory. With little more than the image free, BSS would
+// too, over DOS's own header of the block above. The image's size differs
+// between compilers and grows with the program, so that second hole is
+// measured from it.
 INSTANTIATE_TEST_SUITE_P(Holes, SmallBlock,
                          testing::Values(SmallBlockCase{.name = "StackBeyondTheBlock", .freeKilobytes = 60},
                                          SmallBlockCase{.name = "DataBeyondTheBlock", .freeKilobytes = 0}),

@@ -1,8 +1,9 @@
 // Whole runs whose report argument names one of the BBS files the program has
 // open: the create is file sharing's violation (run-time error 005) and the
 // BBS files keep their bytes; a copy of a BBS file is just a file, and is
-// replaced. The other names that reach a file are the service contract's
-// cases and the Linux backend's; which files are open then, the driver's.
+// replaced. The other names that reach a file are tested in the service
+// contract's cases and the Linux backend's own tests, and which files are
+// open at that moment in the driver's tests.
 #include <gtest/gtest.h>
 
 #include <regex>

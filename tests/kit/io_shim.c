@@ -5,25 +5,26 @@
 // moments of the program's own calls (io_shim_node.c), and a record of the
 // files the program wrote.
 //
-// QUORVEX_FAULT=CALL:N:WHAT, several joined by commas: the Nth call of CALL
-// (see kCallNames; counted from the start; mmap and mremap only of files;
-// "unlock" an fcntl that lets go of a lock, which "fcntl" does not count;
-// "N+" for the Nth and every later one) fails with errno WHAT (EIO, ENOSPC, EACCES, EINTR, ENOMEM, ENODEV,
-// EAGAIN),
-// or with WHAT "short" moves half the bytes asked. A failed close has still
-// closed, as on Linux.
+// QUORVEX_FAULT=CALL:N:WHAT, several joined by commas, makes the Nth call of
+// CALL fail, counting from the start of the run; "N+" makes the Nth and
+// every later one fail. CALL is one of kCallNames: mmap and mremap count only
+// mappings of files, and "unlock" is an fcntl that lets go of a lock, which
+// "fcntl" does not count. WHAT is the errno to fail with (EIO, ENOSPC,
+// EACCES, EINTR, ENOMEM, ENODEV, EAGAIN), or "short" for a call that moves
+// half the bytes asked. A failed close has still closed, as on Linux.
 //
-// QUORVEX_CUT=WHEN:N:LENGTH[:PATH]: just after the program's Nth mapping of
-// a file (WHEN "mapping": an mmap, or an mremap of one) or its Nth fstat,
-// counting only those on a file whose path ends in PATH at a '/', the file is
-// cut to LENGTH bytes through a descriptor of the shim's own: a read of the
+// QUORVEX_CUT=WHEN:N:LENGTH[:PATH] cuts a file to LENGTH bytes, through a
+// descriptor of the shim's own, just after the program's Nth mapping of it
+// (WHEN "mapping": an mmap, or an mremap of one) or its Nth fstat of it. Only
+// calls on a file whose path ends in PATH at a '/' count. A read of the
 // mapping past the new end then meets SIGBUS in the pages wholly beyond it,
 // and zeros in the rest of the last page.
 //
-// QUORVEX_HOLD=CALL:N[:PATH]: just before its Nth call of CALL, counting only
-// the calls on a file whose path ends in PATH at a '/' (a descriptor's path
-// is the one it was opened by), the program makes QUORVEX_HOLD_DIR/held and
-// waits until it can read a byte from the FIFO QUORVEX_HOLD_DIR/go.
+// QUORVEX_HOLD=CALL:N[:PATH] holds the program just before its Nth call of
+// CALL, counting only the calls on a file whose path ends in PATH at a '/' (a
+// descriptor's path is the one it was opened by). The program then makes
+// QUORVEX_HOLD_DIR/held and waits until it can read a byte from the FIFO
+// QUORVEX_HOLD_DIR/go.
 //
 // QUORVEX_SHIM_STOP_AT_LOCK=N: once the program's Nth region lock (an fcntl
 // that sets a read or write lock) is in place, the program stops itself
@@ -32,11 +33,11 @@
 // QUORVEX_SHIM_SLEEPLESS=1: every sleep returns at once (the one-second
 // pause after the working line, among others), so that runs take milliseconds.
 //
-// QUORVEX_SHIM_REPORT=PATH gets, at the program's exit, "met F" or "unmet F"
-// for each fault F, "bus N" for the SIGBUS signals the program's handler took,
-// "cut" when the file was cut,
-// "wrote DEVICE INODE N" for each file the program's write-family calls
-// (write, pwrite, ftruncate, a shared writable mmap) reached, and "end".
+// QUORVEX_SHIM_REPORT=PATH gets a report at the program's exit: "met F" or
+// "unmet F" for each fault F, "bus N" for the SIGBUS signals the program's
+// handler took, "cut" when the file was cut, "wrote DEVICE INODE N" for each
+// file that the program's write-family calls (write, pwrite, ftruncate, a
+// shared writable mmap) reached, and "end".
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>

@@ -40,23 +40,24 @@ class IoShim {
   IoShim(const IoShim&) = delete;
   IoShim& operator=(const IoShim&) = delete;
 
-  // The nth call of call ("open", "stat", "fstat", "opendir", "pread",
-  // "pwrite", "write", "ftruncate", "fcntl", "unlock" (an fcntl that lets go
-  // of a lock, which "fcntl" does not count), "close", "mmap", "mremap"),
-  // counted from the start, fails with
-  // what ("EIO", "ENOSPC", "EACCES", "EINTR", "ENOMEM", "ENODEV", "EAGAIN"), or with
-  // "short" moves half the bytes asked. With fromThenOn every later call
-  // fails too. Several faults may be asked.
+  // Makes the program's nth call of call fail, counting from the start of the
+  // run. call is "open", "stat", "fstat", "opendir", "pread", "pwrite",
+  // "write", "ftruncate", "fcntl", "unlock" (an fcntl that lets go of a lock,
+  // which "fcntl" does not count), "close", "mmap" or "mremap". what is the
+  // errno it fails with ("EIO", "ENOSPC", "EACCES", "EINTR", "ENOMEM",
+  // "ENODEV", "EAGAIN"), or "short" for a call that moves half the bytes
+  // asked. With fromThenOn every later call fails too. A test may ask for
+  // several faults.
   void Fault(const std::string& call, long nth, const std::string& what, bool fromThenOn = false);
-  // Just after the program's nth call of call on a file whose path ends in
-  // path at a '/' ("" for any file): "mapping" (an mmap, or an mremap of a
-  // mapping) or "fstat", the file is cut to length bytes. A read of the
-  // mapping past the new end meets SIGBUS in the pages wholly beyond it, and
-  // zeros in the rest of the last page.
+  // Cuts a file to length bytes just after the program's nth call of call on
+  // it. call is "mapping" (an mmap, or an mremap of a mapping) or "fstat";
+  // only calls on a file whose path ends in path at a '/' count ("" counts
+  // every file). A read of the mapping past the new end then meets SIGBUS in
+  // the pages wholly beyond it, and zeros in the rest of the last page.
   void CutAfter(const std::string& call, long nth, long length = 0, const std::string& path = "");
-  // Just before its nth call of call on a file whose path ends in path at a
-  // '/' ("" for any call of call; a descriptor's path is the one it was
-  // opened by), the program stops until LetGo.
+  // Stops the program just before its nth call of call, until LetGo. Only
+  // calls on a file whose path ends in path at a '/' count ("" counts every
+  // call of call); a descriptor's path is the one it was opened by.
   void HoldAt(const std::string& call, long nth, const std::string& path = "");
   // Whether the program stopped there within the seconds given.
   bool WaitHeld(int seconds = 20) const;

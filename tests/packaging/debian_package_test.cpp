@@ -1,9 +1,10 @@
-// The Debian package, made the Debian way. dpkg-buildpackage, run as a
-// buildd runs it over a clean copy of the sources at another path, with
-// Debian's flags (their file-prefix map among them) and its test step,
-// makes quorvex_VERSION-1_ARCH.deb and its -dbgsym: the install tree with Debian's hardening on every Linux
-// program, QUORVEX.COM as the plain build makes it, and a debug file for each
-// program; installed into a temporary root, its programs run on a BBS there.
+// The Debian package, made the Debian way. dpkg-buildpackage runs as a
+// buildd runs it, over a clean copy of the sources at another path, with
+// Debian's flags (their file-prefix map among them) and its test step. It
+// makes quorvex_VERSION-1_ARCH.deb and its -dbgsym: the install tree with
+// Debian's hardening on every Linux program, QUORVEX.COM as the plain build
+// makes it, and a debug file for each program. Installed into a temporary
+// root, its programs run on a BBS there.
 // The source package is made from the orig tarball of scripts/orig-tarball.sh,
 // which holds every file of the sources that cmake --install copies.
 // lintian -I finds only the tags DEVELOPMENT.md lists, with the reason.
@@ -58,8 +59,8 @@ void CopySources(const std::string& to) {
 }
 
 // dpkg-buildpackage in top, with Debian's own compilers (whatever this
-// build's are) and this build's parallel jobs; options are DEB_BUILD_OPTIONS'
-// others ("nocheck").
+// build's are) and this build's parallel jobs; options are the other words
+// of DEB_BUILD_OPTIONS ("nocheck").
 kit::ProgramRun BuildPackage(const std::string& top, const std::vector<std::string>& arguments,
                              const std::string& options = "") {
   const char* jobs = std::getenv("CMAKE_BUILD_PARALLEL_LEVEL");

@@ -1,11 +1,11 @@
 // The README's drive mapping, and the systemd examples of
 // share/doc/quorvex/examples with the script they run
-// (libexec/quorvex/publish-bulletin), as this build makes them: systemd accepts the units and rates each
-// service's sandbox at an exposure of 2.0 or less; the paths of the
-// environment file are those the units may write and watch; and the
-// services' commands, run as systemd runs them, with the environment file's
-// variables, publish only a whole new bulletin, and on changes of the user
-// file at most once a hold-off.
+// (libexec/quorvex/publish-bulletin), as this build makes them. systemd
+// accepts the units and rates each service's sandbox at an exposure of 2.0
+// or less. The paths of the environment file are those the units may write
+// and watch. The services' commands, run as systemd runs them with the
+// environment file's variables, publish only a whole new bulletin, and on
+// changes of the user file at most once a hold-off.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -80,8 +80,9 @@ std::map<std::string, std::string> ExampleEnvironment() {
   return environment;
 }
 
-// The examples in dir/units, drive C: moved to dir/c, the script the one of
-// the sources; in a unit's EnvironmentFile= the example environment file.
+// Writes the examples into dir/units, with drive C: moved to dir/c, the
+// sources' script in place of the installed one, and each unit's
+// EnvironmentFile= naming the example environment file there.
 void WriteUnits(const kit::TempDir& dir) {
   for (const char* unit : kUnits) {
     std::string text = Replaced(kit::ReadFile(kExamples + unit), kDriveC, dir.path() + "/c");
@@ -189,7 +190,7 @@ TEST(Examples, TheUnitsWriteAndWatchThePathsOfTheEnvironmentFile) {
     }
   }
   EXPECT_EQ(Setting("quorvex-bulletin-changes.path", "PathModified"), environment["QUORVEX_USER_FILE"]);
-  // The hold-off of the service and the timer's look after each run are one 10 minutes.
+  // The service's hold-off and the timer's look after each run are the same 10 minutes.
   EXPECT_EQ(Setting("quorvex-bulletin-changes.service", "ExecStart"), kInstalledScript + " --when-changed=600");
   EXPECT_EQ(Setting("quorvex-bulletin-changes.timer", "OnUnitInactiveSec"), "10min");
 }
@@ -258,10 +259,10 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The service of quorvex-bulletin-changes, with a hold-off of 3 s for the
-// 600: a rebuild at once after a quiet time; a change during the hold-off
-// rebuilt when it ends; a start that finds the user file as the last
-// rebuild saw it does nothing.
+// The service of quorvex-bulletin-changes, its hold-off cut from 600 s to
+// 3 s. After a quiet time a change is rebuilt at once; a change during the
+// hold-off is rebuilt when the hold-off ends; a start that finds the user
+// file as the last rebuild saw it does nothing.
 TEST(ChangesService, RebuildsAtMostOncePerHoldOffAndLosesNoChange) {
   kit::TempDir dir;
   WriteExampleBbs(dir, kLocations);

@@ -58,7 +58,7 @@ std::string FreshBulletin(const kit::TempDir& dir, char drive) {
 // Runs the script for the bulletin at path, as the unit would: quorvex is
 // found on PATH as a script that runs the shell command before (the test's
 // hand during the run) and then this build's quorvex without its pause.
-// What more sets replaces what is set here.
+// A variable in more replaces the one set here.
 kit::ProgramRun Publish(const kit::TempDir& dir, char drive, const std::string& bulletin,
                         const std::string& before = "", const kit::Environment& more = {},
                         const std::vector<std::string>& arguments = {}) {

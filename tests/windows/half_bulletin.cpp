@@ -1,6 +1,6 @@
 // Stands in for a quorvex that dies while it writes the bulletin and still
-// ends with exit code 0, as a process killed under Wine does: writes the
-// first 12 of a bulletin's 24 lines, its title among them, to the file its
+// ends with exit code 0, as a process killed under Wine does. It writes the
+// first half of a bulletin's lines, its title among them, to the file its
 // argument names, and ends with 0.
 //
 //   half_bulletin.exe FILE

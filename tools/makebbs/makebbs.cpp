@@ -199,8 +199,8 @@ std::vector<fs::path> MakeDirectory(const std::string& dir) {
   return missing;
 }
 
-// A file as quorvex, started in the current directory, opens it: its name
-// on disk, in the case found there, and whether it is there.
+// Where quorvex, started in the current directory, finds a file: its name on
+// disk, in the case found there, and whether it exists.
 struct Place {
   std::string host;
   bool exists;
@@ -231,7 +231,8 @@ Place Locate(const std::string& dosPath, std::vector<fs::path>* made) {
   }
 }
 
-// A name found from DIR as it is reached from where makebbs started.
+// A name found from DIR (host), as a path from the directory that makebbs
+// started in.
 std::string Under(const std::string& dir, std::string host) {
   if (!host.empty() && host[0] == '/') return host;
   if (host.rfind("./", 0) == 0) host.erase(0, 2);

@@ -11,8 +11,9 @@ namespace tool_io {
 
 namespace {
 
-// makebbs's three files and the directories of a deep DIR; a path past the
-// last slot is not removed, as none was before there was a list.
+// Room for makebbs's three files and the directories of a deep DIR. A path
+// listed past the last slot is not removed, as nothing was before the tools
+// kept a list.
 constexpr int kSlots = 32;
 
 // The handler reads the list while the tool may be changing it: a path is

@@ -4,23 +4,26 @@
 //   publish-bulletin.exe BULLETIN
 //
 // Run it in the BBS directory, which holds CONFIG.SL2 (the task's "Start
-// in"), as a node runs. It runs quorvex.exe, found beside it, into NAME.NEW
-// beside the bulletin NAME.EXT, named from the BBS directory when it lies
-// there or below (so that spaces in the path above are no matter), else by
-// its whole path. Only a whole bulletin (its 24 lines, its title among
-// them) from a run that ended with exit code 0 replaces the bulletin, by
-// one rename that is on the disk before it returns
-// (MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH), so
-// that a caller gets the old bulletin or the new one whole; while a node
-// holds the bulletin open, the rename waits for it. quorvex ends
-// with exit code 0 also when it wrote nothing ("Could not open CONFIG
-// File"), so the new file itself tells. A NAME.NEW that an earlier run left
-// is removed before quorvex runs, never published. A bulletin's path that
-// names a BBS file (CONFIG.SL2, NODES.SL2 or USER.SL2, however Windows lets
-// it be spelt), a directory, a device or a pipe is refused before quorvex
-// runs. Every failure leaves the bulletin as it was and ends with a code
-// other than 0 (quorvex's own when it failed), which the task shows as its
-// last result.
+// in"), as a node runs. It runs quorvex.exe, found beside it, to write
+// NAME.NEW beside the bulletin NAME.EXT. quorvex is given that name relative
+// to the BBS directory when the bulletin lies there or below, so that spaces
+// in the path above do not matter, and as a whole path otherwise.
+//
+// Only a whole bulletin (all its lines, its title among them) from a run
+// that ended with exit code 0 replaces the bulletin. quorvex ends with exit
+// code 0 also when it wrote nothing ("Could not open CONFIG File"), so only
+// the new file can show that the run worked. One rename puts it in place and
+// is on the disk before it returns (MoveFileExW with
+// MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH), so that a caller gets
+// the old bulletin or the new one whole. While a node holds the bulletin
+// open, the rename waits for it.
+//
+// A NAME.NEW that an earlier run left is removed before quorvex runs, never
+// published. A bulletin path that names a BBS file (CONFIG.SL2, NODES.SL2 or
+// USER.SL2, however Windows lets it be spelt), a directory, a device or a
+// pipe is refused before quorvex runs. Every failure leaves the bulletin as
+// it was and ends with a code other than 0 (quorvex's own when it failed),
+// which the task shows as its last result.
 #include <windows.h>
 
 #include <cstdio>
@@ -137,7 +140,7 @@ bool DeviceOrPipe(const std::wstring& path) {
   return type != FILE_TYPE_DISK;
 }
 
-// path as quorvex is to be given it: from the current directory when path
+// path as quorvex is given it: relative to the current directory when path
 // lies there or below, else whole.
 std::wstring FromHere(const std::wstring& path) {
   std::wstring here = FullPath(L".");

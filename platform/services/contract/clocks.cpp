@@ -12,8 +12,8 @@ constexpr uint16_t kReadings = 100;
 // Enough readings to span several ticks on the fastest machine that spins.
 constexpr uint32_t kPatience = uint32_t(1) << 24;
 
-// A later reading of a tick count: on or after the earlier one, or the
-// count's restart at midnight.
+// Whether later can follow earlier as a reading of a tick count: it is on or
+// after earlier, or the count has restarted at midnight.
 bool NotBefore(uint32_t later, uint32_t earlier) {
   return later >= earlier || (earlier >= kTicksPerDay - kMidnightSlack && later < kMidnightSlack);
 }

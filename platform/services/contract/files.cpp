@@ -26,8 +26,8 @@ uint16_t CreateCode(const char* name) {
 
 const uint8_t kWritten[] = {'Q', 'V', 'X', '!', '?'};
 
-// Creates a file as created, writes kWritten into it, and answers the size
-// of the file that opened names.
+// Creates the file named created, writes kWritten into it, and answers the
+// size of the file that the name opened reaches.
 int32_t SizeWritten(Findings& found, const char* created, const char* opened) {
   uint16_t handle = 0;
   found.Equal(created, DosCreate(created, handle), 0);
@@ -421,8 +421,9 @@ void SizeSeenThroughAnotherHandle(const Environment&, Findings& found) {
 // pointer, the size, or any byte read after it.
 void PrefetchIsOnlyAHint(const Environment&, Findings& found) {
   uint16_t handle = OpenOrNote(found, kDataFile, ModeReadWrite);
-  // Records of 10 bytes from byte 0: record 1 leads to record 3, and that one
-  // (its link the pattern's bytes) far past the end.
+  // Records of 10 bytes from byte 0. Record 1's first link, at byte 2, leads
+  // to record 3, whose link is the fixture's pattern and so leads far past
+  // the end.
   const uint8_t kLink[] = {3, 0, 0, 0};
   uint16_t done = 0;
   found.Equal("write the link", SeekAndWrite(handle, 2, kLink, sizeof kLink, done), 0);
