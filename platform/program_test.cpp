@@ -163,7 +163,9 @@ const char* ReadmeMeaning(ExitCode code) {
 // Every code the program ends with: an ExitCode, a run-time error (a DOS
 // error number that a failed file or console operation answers, 150 plus a
 // critical-error code, or one of the program's own), or, on Linux, 128 plus
-// the number of a signal that can end it.
+// the number of a signal that can end it. The run-time errors and signals
+// are this test's own reading of the program, listed here on purpose: a new
+// way for the program to end must be added here and to both documents.
 std::set<int> ProgramExitCodes() {
   std::set<int> codes;
   for (int value = 0; value <= 255; ++value) {

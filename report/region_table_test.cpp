@@ -18,7 +18,9 @@ struct Row {
   std::vector<std::string> names;  // match strings after the code and the code with a full stop
 };
 
-// The region table transcribed on its own, so that a slip in either copy shows.
+// The region table transcribed on its own: a deliberate second copy of the
+// match table in region_table.h, so that a slip in either copy shows. Keep
+// it apart, and change both when a region changes.
 // clang-format off
 const Row kTable[] = {
     {"AK", {"ALASKA"}}, {"AL", {"ALABAMA"}}, {"AR", {"ARKANSAS"}}, {"AZ", {"ARIZONA"}},

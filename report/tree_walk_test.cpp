@@ -52,7 +52,8 @@ class TreeWalkTest : public kit::SimTest {
 
   // The records the walk said it would read soon, in order. Every hint must
   // tell the backend to follow the links as the walk does: the left link
-  // (byte 1 of a record), else the right one (byte 5).
+  // (byte 1 of a record), else the right one (byte 5). The offsets are
+  // written out here on purpose, apart from user_file.h.
   std::vector<int32_t> Hints() {
     std::vector<int32_t> records;
     for (const sim::Event& hint : machine().Calls(Call::Prefetch, kUserPath)) {

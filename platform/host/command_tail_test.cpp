@@ -48,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                  .tail = " C:\\BBS\\BLT\\STATES.TXT extra",
                  .first = "C:\\BBS\\BLT\\STATES.TXT"},
         TailCase{.name = "NoQuotingAsOnDos", .arguments = {"two words", "x"}, .tail = " two words x", .first = "two"},
+        // 126 is DOS's limit written out on its own, apart from limits.h on
+        // purpose: a change there fails this case.
         TailCase{.name = "CutAt126Bytes",
                  .arguments = {kLong},
                  .tail = " " + kLong.substr(0, 125),

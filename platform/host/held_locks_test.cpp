@@ -2,7 +2,8 @@
 // (contract_test.cpp): a read is done only if, at an instant about 1 ms
 // earlier, no other process held a lock on the file, or none on the bytes it
 // reads; at most 7 reads lean on an older look; and no answer stands for more
-// than 4096 transfers.
+// than 4096 transfers. The figures are the promise, written out here on
+// purpose apart from cached_answers.h.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -115,6 +115,9 @@ void DosGetDate(uint16_t& year, uint8_t& month, uint8_t& day) {
   End(event);
 }
 
+// The date is checked with the C++ library's calendar, not platform/calendar.h:
+// a deliberate second copy, so that the contract sets the simulated machine's
+// reading of the calendar against the Linux and Windows backends'.
 uint8_t DosSetDate(uint16_t year, uint8_t month, uint8_t day) {
   State& state = CurrentState();
   std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};

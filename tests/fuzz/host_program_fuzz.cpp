@@ -58,9 +58,9 @@ const DataPathForm kDataPathForms[] = {
     {"data\\", "DATA/"},  // another case than the directory's
 };
 
-// Exit codes the README lists for what can go wrong here.
 constexpr size_t kNodeRecordSize = 128;
 
+// Exit codes the README lists for what can go wrong here.
 bool Documented(int code) {
   return code == int(ExitCode::Done) || code == int(ExitCode::VersionMismatch) ||
          code == int(ExitCode::SharedFileFailure) || code == ErrOutOfMemory;

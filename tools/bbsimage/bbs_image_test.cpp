@@ -1,5 +1,6 @@
 // The image builder is the tests' only source of the file layouts, so its
-// offsets are pinned here against the documented ones.
+// offsets are pinned here as figures, a deliberate third copy beside
+// bbs_image.cpp and bbsdata/: a slip in bbs_image.cpp cannot agree with itself.
 #include <gmock/gmock.h>
 
 #include <algorithm>

@@ -52,6 +52,11 @@ void UnlockNamesExactlyALockedRegion(const Environment&, Findings& found) {
   CloseOrNote(found, b);
 }
 
+// SHARE's default of 20 locks, a deliberate second copy of kMaxLocks. Every
+// machine the contract runs on takes the limit from limits.h, and DOSBox,
+// the one real DOS here, has no SHARE: nothing else holds the figure to DOS.
+static_assert(kMaxLocks == 20, "SHARE keeps 20 locks unless /L says otherwise");
+
 void TwentyLocksAtATime(const Environment&, Findings& found) {
   uint16_t a = OpenOrNote(found, kDataFile, ModeReadWrite);
   uint16_t b = OpenOrNote(found, kDataFile, ModeReadWrite);
