@@ -16,7 +16,8 @@ constexpr uint8_t kRararLimit = 60;
 constexpr uint16_t kConfigRecordSize = 6858;
 constexpr uint16_t kNodeRecordSize = 128;
 
-// Fields of the CONFIG.SL2 record.
+// Fields of the CONFIG.SL2 record. tools/bbsimage/bbs_image.cpp writes them
+// out again on its own, as the tests' independent check of this layout.
 constexpr uint16_t kNodeNumberAt = 57;
 constexpr uint16_t kNodeCountAt = 59;
 constexpr uint16_t kConfigVersionAt = 61;

@@ -1,5 +1,6 @@
 #include "bbsdata/multitasker.h"
 
+#include "platform/calendar.h"
 #include "platform/services/clocks.h"
 #include "platform/services/process.h"
 #include "platform/services/multitasker.h"
@@ -21,13 +22,6 @@ using ClockReader = uint32_t (*)();
 // The units that passed between two readings of that clock.
 using ClockStep = uint32_t (*)(uint32_t previous, uint32_t current);
 
-// Right for every year DOS can hold, 1980 to 2099.
-uint8_t MonthLength(uint16_t year, uint8_t month) {
-  static const uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && year % 4 == 0) return 29;
-  return month >= 1 && month <= 12 ? kDays[month - 1] : 31;
-}
-
 // A BIOS reading took the midnight flag from DOS, which would have moved its
 // date on with it: the date moves on here instead.
 void AdvanceDosDate() {
@@ -36,7 +30,7 @@ void AdvanceDosDate() {
   uint8_t day = 0;
   DosGetDate(year, month, day);
   ++day;
-  if (day > MonthLength(year, month)) {
+  if (day > DaysInMonth(year, month)) {
     day = 1;
     ++month;
   }

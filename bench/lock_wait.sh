@@ -1,8 +1,9 @@
 #!/bin/bash
 # Processor time that quorvex spends waiting for a BBS node: the node holds
 # the header lock of USER.SL2 for longer than the program's 46 attempts
-# (about 23 seconds of 9-tick waits), and the program's user and system time
-# is set against the wall time of the whole run. Goal: at most 5%.
+# (about 25 seconds: each wait is the clock's next tick and 9 more), and the
+# program's user and system time is set against the wall time of the whole
+# run. Goal: at most 5%.
 #
 #   bench/lock_wait.sh [BUILD_DIR [WAIT_METHOD...]]
 #

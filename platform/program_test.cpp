@@ -11,6 +11,7 @@
 #include "platform/services/errors.h"
 #include "tests/kit/case_name.h"
 #include "tests/kit/sim_fixture.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 
 namespace {
@@ -94,8 +95,20 @@ TEST_P(FirstArgumentTest, IsTheFirstRunOfBytesAboveSpace) {
 
 INSTANTIATE_TEST_SUITE_P(Tails, FirstArgumentTest, testing::ValuesIn(kTails), kit::CaseName());
 
-// The README's table of exit codes: what it says of each code. A row names
-// one code or several ("129, 131, 143", "151, 153-161").
+// Codes as a document lists them: "2", "129, 131, 143", "151, 153-161".
+std::set<int> CodesIn(const std::string& list) {
+  std::set<int> codes;
+  std::istringstream items(list);
+  for (std::string item; std::getline(items >> std::ws, item, ',');) {
+    size_t dash = item.find('-');
+    int first = std::stoi(item.substr(0, dash));
+    int last = dash == std::string::npos ? first : std::stoi(item.substr(dash + 1));
+    for (int code = first; code <= last; ++code) codes.insert(code);
+  }
+  return codes;
+}
+
+// The README's table of exit codes: what it says of each code.
 std::map<int, std::string> ReadmeExitCodes() {
   std::istringstream readme(kit::ReadSourceFile("README.md"));
   std::string line;
@@ -105,14 +118,31 @@ std::map<int, std::string> ReadmeExitCodes() {
   for (int row = 0; line.rfind("|", 0) == 0; ++row, std::getline(readme, line)) {
     size_t split = line.find(" | ");
     if (row < 2 || split == std::string::npos || line.size() < split + 5) continue;  // the heading, the rule
-    std::string meaning = line.substr(split + 3, line.size() - split - 5);
-    std::istringstream cell(line.substr(2, split - 2));
-    for (std::string item; std::getline(cell >> std::ws, item, ',');) {
-      size_t dash = item.find('-');
-      int first = std::stoi(item.substr(0, dash));
-      int last = dash == std::string::npos ? first : std::stoi(item.substr(dash + 1));
-      for (int code = first; code <= last; ++code) codes[code] = meaning;
+    for (int code : CodesIn(line.substr(2, split - 2))) codes[code] = line.substr(split + 3, line.size() - split - 5);
+  }
+  return codes;
+}
+
+// The codes of quorvex(1)'s EXIT STATUS: each tag after a .TP there
+// (".B 2", ".BR 151 \", \" 153 \\(en 161").
+std::set<int> ManualPageExitCodes() {
+  std::istringstream page(kit::ReadSourceFile("doc/man/quorvex.1.in"));
+  std::string line;
+  while (std::getline(page, line) && line != ".SH EXIT STATUS") {}
+  std::set<int> codes;
+  while (std::getline(page, line) && line.rfind(".SH ", 0) != 0) {
+    if (line != ".TP" || !std::getline(page, line)) continue;
+    std::string tag;
+    for (size_t at = line.find(' ') + 1; at < line.size(); ++at) {
+      if (line.compare(at, 4, "\\(en") == 0) {
+        tag += '-';
+        at += 3;
+      } else if (line[at] != '"' && line[at] != ' ') {
+        tag += line[at];
+      }
     }
+    std::set<int> tagged = CodesIn(tag);
+    codes.insert(tagged.begin(), tagged.end());
   }
   return codes;
 }
@@ -133,7 +163,7 @@ const char* ReadmeMeaning(ExitCode code) {
 // Every code the program ends with: an ExitCode, a run-time error (a DOS
 // error number that a failed file or console operation answers, 150 plus a
 // critical-error code, or one of the program's own), or, on Linux, 128 plus
-// the number of a signal whose end it prepares for.
+// the number of a signal that can end it.
 std::set<int> ProgramExitCodes() {
   std::set<int> codes;
   for (int value = 0; value <= 255; ++value) {
@@ -143,7 +173,8 @@ std::set<int> ProgramExitCodes() {
                                 ErrShortRead,    ErrShortWrite,   ErrNotOpen,          ErrOutOfMemory};
   codes.insert(std::begin(kRuntimeErrors), std::end(kRuntimeErrors));
   for (int code = CriticalErrorBase; code <= DosGeneralFailure; ++code) codes.insert(code);
-  for (int signal : {SIGHUP, SIGQUIT, SIGTERM}) codes.insert(128 + signal);
+  // SIGINT: a Ctrl-C once the program has given Ctrl-C back, on its way out.
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) codes.insert(128 + signal);
   return codes;
 }
 
@@ -158,11 +189,13 @@ TEST(ExitCodes, EachExitCodeHasItsMeaningInTheReadme) {
   }
 }
 
-// Each code in the table, and only those, is one the program can end with.
+// Each code the documents list, and only those, is one the program can end with.
 TEST(ExitCodes, TheReadmeListsEveryCodeTheProgramEndsWith) {
   std::set<int> documented;
   for (const auto& [code, meaning] : ReadmeExitCodes()) documented.insert(code);
   EXPECT_EQ(documented, ProgramExitCodes());
 }
+
+TEST(ExitCodes, TheManualPageListsEveryCodeTheProgramEndsWith) { EXPECT_EQ(ManualPageExitCodes(), ProgramExitCodes()); }
 
 }  // namespace

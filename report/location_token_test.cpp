@@ -10,6 +10,7 @@
 #include "report/region_table.h"
 #include "tests/kit/case_name.h"
 #include "tests/kit/counter_moved.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 
 namespace {

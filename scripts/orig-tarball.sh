@@ -17,7 +17,11 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/..
 if [ "${1:-}" = -o ]; then
   [ $# -ge 2 ] || usage
-  out=$(cd "$2" && pwd)
+  if [ ! -d "$2" ]; then
+    echo "$0: $2: no such directory" >&2
+    exit 2
+  fi
+  out=$(cd "$2" && pwd) || exit 1
   shift 2
 fi
 [ $# -le 1 ] || usage

@@ -7,20 +7,20 @@ set -eu
 # The program and the tools: the compiler, CMake and make, libpng for the
 # bulletin's picture.
 sample="cmake make g++ libpng-dev zlib1g-dev"
-# The rest of the build: g++-multilib, which the Debian package's
-# Build-Depends still name (QUORVEX.COM no longer needs it), clang for
-# the second build and the fuzz target (with its sanitizer and libFuzzer
-# runtimes), GoogleTest and GoogleMock, MinGW-w64 for quorvex.exe and
-# GoogleTest's sources, which its tests are built with.
-build="g++-multilib clang lld libclang-rt-14-dev libgtest-dev libgmock-dev g++-mingw-w64-x86-64-posix googletest"
+# The rest of the build: clang for the second build and the fuzz target
+# (with its sanitizer and libFuzzer runtimes), GoogleTest and GoogleMock,
+# MinGW-w64 for quorvex.exe and GoogleTest's sources, which its tests are
+# built with. QUORVEX.COM needs only g++ (or clang) and binutils.
+build="clang lld libclang-rt-14-dev libgtest-dev libgmock-dev g++-mingw-w64-x86-64-posix googletest"
 # Testing: DOSBox for the DOS suite; the font, browser and validator for the
 # bulletin's picture and page; the manual pages' linters; the Debian
 # package's tools (build-essential, which dpkg-buildpackage requires, and git
 # and xz for its source package); systemd and checkbashisms to check the
 # example units and their script; Samba and an SMB client in Python for a BBS
-# served over SMB; Wine for the Windows build's tests.
+# served over SMB; Wine for the Windows build's tests, and strace to make
+# one of its reads last.
 tests="clang-format dosbox console-data chromium fonts-dejavu-core tidy mandoc man-db dpkg-dev build-essential
-debhelper devscripts git xz-utils file lintian systemd samba python3-impacket wine64"
+debhelper devscripts git xz-utils file lintian systemd samba python3-impacket wine64 strace"
 
 case ${1:-} in
   '') packages="$sample $build $tests" ;;

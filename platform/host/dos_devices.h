@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/host/dos_device_names.h"
+#include "platform/hosted/dos_device_names.h"
 
 struct HostFile;
 

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/host/dos_device_names.h"
+#include "platform/hosted/dos_device_names.h"
 
 // Where a DOS path leads on the host. The host path may be as long as Linux
 // takes in one call (PATH_MAX with its zero), since a drive's directory is

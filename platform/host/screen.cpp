@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/services/errors.h"
-#include "platform/host/sleep.h"
+#include "platform/hosted/sleep.h"
 #include "platform/host/write_all.h"
 #include "platform/host/terminal_modes.h"
 #include "platform/host/uninterrupted.h"

@@ -1,6 +1,7 @@
 // The sizes of DOS's own tables, which every backend keeps to as DOS does.
-// The Linux build holds its tables at these sizes, the simulated machine
-// refuses beyond them, and the contract's cases check both, and DOS itself.
+// The Linux and Windows builds hold their tables at these sizes, the
+// simulated machine refuses beyond them, and the contract's cases check
+// them all, and DOS itself.
 #pragma once
 
 #include <cstdint>

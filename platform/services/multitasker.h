@@ -1,8 +1,9 @@
 // The published calls of the multitasking hosts, each returning its raw
-// answer. Where no host runs (plain DOS, DOSBox, the Linux build) the probes
-// answer FFh, 00h (or 80h), a nonzero AX and 00h, and every call returns;
-// 1680h answers 00h where something gives the slice away (the Linux build
-// sleeps a millisecond) and leaves 80h where nothing answers it (DOSBox).
+// answer. Where no host runs (plain DOS, DOSBox, the Linux and Windows
+// builds) the probes answer FFh, 00h (or 80h), a nonzero AX and 00h, and
+// every call returns; 1680h answers 00h where something gives the slice away
+// (the Linux and Windows builds sleep a millisecond) and leaves 80h where
+// nothing answers it (DOSBox).
 #pragma once
 
 #include <cstdint>

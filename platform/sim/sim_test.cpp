@@ -13,6 +13,7 @@
 #include "platform/program.h"
 #include "tests/kit/case_name.h"
 #include "tests/kit/sim_fixture.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 
 namespace {
@@ -260,7 +261,7 @@ TEST(SimCalls, TheReadmeListsTheFailableCalls) {
   if (canFail) failable.push_back(#call);
   QUORVEX_SIM_CALLS(QUORVEX_FAILABLE_NAME)
 #undef QUORVEX_FAILABLE_NAME
-  std::string readme = kit::ReadFile(QUORVEX_SOURCE_DIR "/tests/README.md");
+  std::string readme = kit::ReadSourceFile("tests/README.md");
   size_t start = readme.find("Failable calls:");
   ASSERT_NE(start, std::string::npos);
   std::string list = readme.substr(start, readme.find('(', start) - start);

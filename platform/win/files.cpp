@@ -75,10 +75,16 @@ uint16_t TransferDevice(const WinFile& file, bool reading, void* buffer, uint16_
   return ok ? 0 : DosErrorFrom(GetLastError());
 }
 
-OVERLAPPED At(uint32_t position) {
-  OVERLAPPED at = {};
-  at.Offset = position;
-  return at;
+// Reads or writes count bytes at the file pointer, through the file's own
+// Windows pointer: a transfer at an offset that Windows is given in the
+// call costs Wine a round trip to its server.
+BOOL TransferAt(const WinFile& file, bool reading, void* buffer, DWORD count, DWORD& moved) {
+  moved = 0;
+  LARGE_INTEGER at;
+  at.QuadPart = file.position;
+  if (!SetFilePointerEx(file.handle, at, nullptr, FILE_BEGIN)) return FALSE;
+  return reading ? ReadFile(file.handle, buffer, count, &moved, nullptr)
+                 : WriteFile(file.handle, buffer, count, &moved, nullptr);
 }
 
 }  // namespace
@@ -108,7 +114,10 @@ uint16_t DosCreate(const char* name, uint16_t& handle) {
   }
   HANDLE created = OpenPath(found.path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
   if (created == INVALID_HANDLE_VALUE) return DosErrorFrom(GetLastError());
-  if (!SetEndOfFile(created)) {
+  // A new or empty file needs no cut, which Wine refuses on a full disk
+  // where DOS makes the file and fails only the writes.
+  LARGE_INTEGER size = {};
+  if (!GetFileSizeEx(created, &size) || (size.QuadPart != 0 && !SetEndOfFile(created))) {
     code = DosErrorFrom(GetLastError());
     CloseHandle(created);
     return code;
@@ -162,13 +171,14 @@ uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) 
   uint64_t end = uint64_t(file->position) + count;
   if (end > kLargestDosSize) end = kLargestDosSize;
   if (file->position >= end) return 0;
-  uint16_t code = CheckTransferRange(*file, {file->position, end});
+  TransferLocks locks;
+  uint16_t code = BeginTransfer(*file, {file->position, end}, locks);
   if (code != 0) return code;
-  OVERLAPPED at = At(file->position);
   DWORD got = 0;
-  if (!ReadFile(file->handle, buffer, DWORD(end - file->position), &got, &at) && GetLastError() != ERROR_HANDLE_EOF) {
-    return DosErrorFrom(GetLastError());
-  }
+  BOOL read = TransferAt(*file, true, buffer, DWORD(end - file->position), got);
+  DWORD error = GetLastError();
+  EndTransfer(*file, locks);
+  if (!read && error != ERROR_HANDLE_EOF) return DosErrorFrom(error);
   done = uint16_t(got);
   file->position += done;
   return 0;
@@ -192,15 +202,15 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t&
   }
   ByteRange range{file->position, uint64_t(file->position) + count};
   if (range.end > kDosFileLimit) return DosAccessDenied;
-  uint16_t code = CheckTransferRange(*file, range);
+  TransferLocks locks;
+  uint16_t code = BeginTransfer(*file, range, locks);
   if (code != 0) return code;
-  OVERLAPPED at = At(file->position);
   DWORD put = 0;
-  if (!WriteFile(file->handle, buffer, count, &put, &at)) {
-    DWORD error = GetLastError();
-    // A full disk stores fewer bytes; the caller sees the short count.
-    if (error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL) return DosErrorFrom(error);
-  }
+  BOOL written = TransferAt(*file, false, const_cast<void*>(buffer), count, put);
+  DWORD error = GetLastError();
+  EndTransfer(*file, locks);
+  // A full disk stores fewer bytes; the caller sees the short count.
+  if (!written && error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL) return DosErrorFrom(error);
   done = uint16_t(put);
   file->position += done;
   return 0;

@@ -31,16 +31,6 @@ Answer WindowsLock(const WinFile& file, const ByteRange& range, bool unlock) {
   return Answer::Failed;
 }
 
-// Whether another process holds a lock on any byte of range: the bytes are
-// locked for an instant. A look that fails counts as a lock, so that
-// nothing is read or written over a node's lock unseen; a file system
-// without locks has none to hold.
-bool LockedElsewhere(const WinFile& file, const ByteRange& range) {
-  Answer answer = WindowsLock(file, range, false);
-  if (answer == Answer::Granted) WindowsLock(file, range, true);
-  return answer == Answer::Refused || answer == Answer::Failed;
-}
-
 // The lock of this file that overlaps range, held through another handle
 // than except (nullptr: any handle).
 const HeldLock* LockInThisProcess(const WinFile& file, const ByteRange& range, const WinFile* except) {
@@ -101,16 +91,33 @@ uint16_t Unlock(WinFile& file, const ByteRange& range) {
 
 }  // namespace
 
-uint16_t CheckTransferRange(WinFile& file, const ByteRange& range) {
+uint16_t BeginTransfer(WinFile& file, const ByteRange& range, TransferLocks& locks) {
+  locks.count = 0;
   if (range.start == range.end) return 0;
   if (LockInThisProcess(file, range, &file) != nullptr) return DosAccessDenied;
   for (uint64_t start = range.start; start < range.end;) {
     bool ownLock = false;
     uint64_t end = StretchEnd(file, range, start, ownLock);
-    if (!ownLock && LockedElsewhere(file, ByteRange{start, end})) return DosAccessDenied;
+    ByteRange stretch{start, end};
     start = end;
+    if (ownLock) continue;
+    // A look that fails counts as a lock, so that nothing is read or
+    // written over a node's lock unseen; a file system without locks has
+    // none to hold.
+    Answer answer = WindowsLock(file, stretch, false);
+    if (answer == Answer::NoLocking) continue;
+    if (answer != Answer::Granted) {
+      EndTransfer(file, locks);
+      return DosAccessDenied;
+    }
+    locks.stretches[locks.count++] = stretch;
   }
   return 0;
+}
+
+void EndTransfer(WinFile& file, TransferLocks& locks) {
+  for (uint8_t i = 0; i < locks.count; ++i) WindowsLock(file, locks.stretches[i], true);
+  locks.count = 0;
 }
 
 void ReleaseLocks(WinFile& file) {

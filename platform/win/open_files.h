@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/host/dos_device_names.h"
+#include "platform/hosted/dos_device_names.h"
 #include "platform/services/limits.h"
 
 // Bytes [start, end) of a file; DOS regions can reach past 4 GB.

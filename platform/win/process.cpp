@@ -12,15 +12,36 @@ namespace {
 
 Text commandTail;
 
-// UTF-16 text as bytes of the OEM code page, cut at 255 bytes.
+// UTF-16 text as bytes of the OEM code page, cut at 255 bytes. A character
+// the code page lacks is '?', which no name takes, never a look-alike that
+// Windows would pick for it (a backslash for a full-width one, l for an l
+// with a stroke): a name is the one typed, or none.
 void AsOemText(const wchar_t* text, int length, Text& out) {
   char bytes[1024];
-  int made = length == 0 ? 0 : WideCharToMultiByte(CP_OEMCP, 0, text, length, bytes, sizeof bytes, nullptr, nullptr);
+  int made = length == 0 ? 0
+                         : WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, text, length, bytes, sizeof bytes,
+                                               nullptr, nullptr);
   TextClear(out);
   TextAppendBytes(out, reinterpret_cast<const uint8_t*>(bytes), size_t(made));
 }
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+// Where the program has no console, its console lines go to standard
+// output. One that it started without (a detached process) or that cannot
+// be written (opened for reading) would fail the first of them and end
+// the run: it is held open on NUL instead, as the Linux build holds one on
+// /dev/null. A full disk is no such case; its writes come up short.
+void HoldStandardOutput() {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD none = 0;
+  if (out != nullptr && out != INVALID_HANDLE_VALUE && WriteFile(out, "", 0, &none, nullptr)) return;
+  DWORD error = out == nullptr || out == INVALID_HANDLE_VALUE ? ERROR_INVALID_HANDLE : GetLastError();
+  if (error != ERROR_INVALID_HANDLE && error != ERROR_ACCESS_DENIED) return;
+  HANDLE held =
+      CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (held != INVALID_HANDLE_VALUE) SetStdHandle(STD_OUTPUT_HANDLE, held);
+}
 
 }  // namespace
 
@@ -45,6 +66,7 @@ void BackendStartup() {
   // A missing disk or a damaged file is an error number, never a dialog box:
   // no Abort, Retry or Fail question is ever shown.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX | SEM_NOGPFAULTERRORBOX);
+  HoldStandardOutput();
 }
 
 // Region locks work here, so multinode installations run.

@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "platform/services/errors.h"
-#include "platform/win/sleep.h"
+#include "platform/hosted/sleep.h"
 #include "platform/win/win_errors.h"
 
 namespace {
@@ -30,7 +30,11 @@ uint16_t WriteAll(const uint8_t* bytes, DWORD count, DWORD& done) {
   done = 0;
   while (done < count) {
     DWORD put = 0;
-    if (!WriteFile(Output(), bytes + done, count - done, &put, nullptr)) return DosErrorFrom(GetLastError());
+    if (!WriteFile(Output(), bytes + done, count - done, &put, nullptr)) {
+      // A full disk under redirected output takes part of a line, or none.
+      DWORD error = GetLastError();
+      return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? uint16_t(0) : DosErrorFrom(error);
+    }
     if (put == 0) return 0;
     done += put;
   }

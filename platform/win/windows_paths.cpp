@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 #include <string_view>
 
 #include "platform/services/errors.h"
@@ -16,6 +18,19 @@ std::string_view Trimmed(std::string_view name) {
   if (name.find_first_not_of('.') == std::string_view::npos) return name;
   size_t last = name.find_last_not_of(". ");
   return name.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+// Windows's names for its console, CONIN$ and CONOUT$, which Wine takes for
+// the console in every directory, as DOS takes its devices (an extension
+// after them too): no file of those names can be made, so they are refused
+// as the devices are that Windows has and DOS has not.
+bool IsConsoleName(std::string_view name) {
+  std::string_view base = name.substr(0, name.find_first_of(".:"));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  auto is = [&](std::string_view console) {
+    return base.size() == console.size() && _strnicmp(base.data(), console.data(), base.size()) == 0;
+  };
+  return is("CONIN$") || is("CONOUT$");
 }
 
 // Whether the directory a device name stands in exists ("" is the current one).
@@ -62,7 +77,7 @@ uint16_t FindWindowsPath(const char* dosName, WindowsPath& found) {
     rest.remove_prefix(end);
   }
   bool endsInSeparator = length > 0 && bytes[length - 1] == '\\';
-  if (!endsInSeparator) found.device = DeviceNamed(last);
+  if (!endsInSeparator) found.device = IsConsoleName(last) ? DosDevice::Absent : DeviceNamed(last);
   bytes[length] = 0;
   int made = MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, bytes, int(length) + 1, found.path, kWindowsPathRoom);
   if (made == 0) return DosPathNotFound;

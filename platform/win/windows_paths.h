@@ -4,12 +4,13 @@
 // paths are UTF-16. Both '\' and '/' separate components, drive letters and
 // case are Windows's own. Trailing dots and spaces are dropped from each
 // component, as DOS drops them ("." and ".." keep theirs), where Windows
-// would drop them from the last component alone.
+// would drop them from the last component alone. CONIN$ and CONOUT$,
+// Windows's console, are devices that the program has none of.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/host/dos_device_names.h"
+#include "platform/hosted/dos_device_names.h"
 
 // A DOS name, at most 255 bytes, never needs more.
 constexpr int kWindowsPathRoom = 512;

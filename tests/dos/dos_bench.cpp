@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/dos/dosbox.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
 #include "tools/cp437/cp437.h"
@@ -29,7 +30,7 @@ constexpr int kRunsPerRound = 5;
 constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
 
 void WriteBbs(const fs::path& driveC, const std::string& dir, size_t users) {
-  std::ifstream in(QUORVEX_SAMPLE_LOCATIONS);
+  std::ifstream in(kit::SourcePath("tools/sample/locations.txt"));
   std::vector<std::string> sample;
   for (std::string line; std::getline(in, line);) sample.push_back(cp437::FromUtf8(line));
   std::vector<std::string> locations;

@@ -13,6 +13,7 @@
 #include "tests/dos/dosbox.h"
 #include "tests/kit/case_name.h"
 #include "tests/kit/run_program.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
 #include "tools/cp437/cp437.h"
@@ -29,7 +30,7 @@ constexpr char kDataDir[] = "BBS/DATA";
 constexpr char kShareLine[] = "Share not detected.  Load SHARE.EXE or equivalent.";
 
 std::vector<std::string> SampleLocations() {
-  std::ifstream in(QUORVEX_SAMPLE_LOCATIONS);
+  std::ifstream in(kit::SourcePath("tools/sample/locations.txt"));
   std::vector<std::string> locations;
   for (std::string line; std::getline(in, line);) locations.push_back(cp437::FromUtf8(line));
   return locations;

@@ -18,8 +18,16 @@ namespace fs = std::filesystem;
 
 struct SmallBlockCase {
   std::string name;
-  int freeKilobytes;  // the hole MEMHOLE leaves: the environment's copy and the program's block
+  int freeKilobytes;  // the hole MEMHOLE leaves: the environment's copy and the program's block;
+                      // 0: the image and its PSP, with two kilobytes for the environment
 };
+
+// A hole that holds the image, so that DOS loads it, but not its data after it.
+int HoleKilobytes(const SmallBlockCase& c) {
+  if (c.freeKilobytes != 0) return c.freeKilobytes;
+  constexpr uintmax_t kPsp = 256;
+  return int((fs::file_size(QUORVEX_COM) + kPsp + 1023) / 1024) + 2;
+}
 
 void PrintTo(const SmallBlockCase& c, std::ostream* out) { *out << c.name; }
 
@@ -37,7 +45,7 @@ TEST_P(SmallBlock, EndsWithRuntimeError203AndLeavesOtherMemoryAlone) {
   fs::copy_file(QUORVEX_MEMHOLE, fs::path(driveD.path()) / "MEMHOLE.COM");
 
   dosbox::Session session{driveC.path(), driveD.path(), {"cd \\BBS"}};
-  auto small = dosbox::RunAndRecord("D:\\MEMHOLE.COM " + std::to_string(GetParam().freeKilobytes) +
+  auto small = dosbox::RunAndRecord("D:\\MEMHOLE.COM " + std::to_string(HoleKilobytes(GetParam())) +
                                         " D:\\HOLE.TXT D:\\QUORVEX.COM REPORT.TXT > D:\\Q.OUT",
                                     "Q");
   // Then with all of DOS's memory: DOS must still load and run it.
@@ -61,11 +69,12 @@ TEST_P(SmallBlock, EndsWithRuntimeError203AndLeavesOtherMemoryAlone) {
 }
 
 // 60 KB: the stack at the top of the segment would lie in the resident
-// memory. 20 KB, little more than the image: BSS too, over DOS's own header of
-// the block above.
+// memory. Little more than the image: BSS too, over DOS's own header of the
+// block above. The image's size differs between compilers and grows with the
+// program, so that hole follows it.
 INSTANTIATE_TEST_SUITE_P(Holes, SmallBlock,
                          testing::Values(SmallBlockCase{.name = "StackBeyondTheBlock", .freeKilobytes = 60},
-                                         SmallBlockCase{.name = "DataBeyondTheBlock", .freeKilobytes = 20}),
+                                         SmallBlockCase{.name = "DataBeyondTheBlock", .freeKilobytes = 0}),
                          kit::CaseName());
 
 }  // namespace

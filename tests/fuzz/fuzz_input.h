@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tools/bbsimage/bbs_image.h"
+
 namespace fuzz {
 
 enum Control : size_t {
@@ -18,5 +20,15 @@ enum Control : size_t {
                   // one, how many more times the records stand in USER.SL2 (host_program_fuzz.cpp)
   kControlBytes,  // USER.SL2 starts here
 };
+
+// CONFIG.SL2 as the control bytes set it, with the DataPath of their form.
+inline bbsimage::Bytes ConfigFrom(const uint8_t* control, const char* dataPath) {
+  bbsimage::Config config;
+  config.nodeCount = int8_t(control[kNodeCount]);
+  config.nodeNumber = int8_t(control[kNodeNumber]);
+  config.waitMethod = control[kWaitMethod];
+  config.dataPath = dataPath;
+  return bbsimage::ConfigBytes(config);
+}
 
 }  // namespace fuzz

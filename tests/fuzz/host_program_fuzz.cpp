@@ -154,12 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     users.insert(users.end(), records.begin(), records.end());
 
   const DataPathForm& form = kDataPathForms[control[fuzz::kDataPathForm] % std::size(kDataPathForms)];
-  bbsimage::Config config;
-  config.nodeCount = int8_t(control[fuzz::kNodeCount]);
-  config.nodeNumber = int8_t(control[fuzz::kNodeNumber]);
-  config.waitMethod = control[fuzz::kWaitMethod];
-  config.dataPath = form.dataPath;
-  bbsimage::Bytes configBytes = bbsimage::ConfigBytes(config);
+  bbsimage::Bytes configBytes = fuzz::ConfigFrom(control, form.dataPath);
   uint8_t nodesSize = control[fuzz::kNodesSize];
   bbsimage::Bytes nodes = bbsimage::NodesBytes(nodesSize >> 4, (nodesSize & 15) * 8);
 

@@ -68,12 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sim::Bytes users(data + controls, data + size);
 
   const DataPathForm& form = kDataPathForms[control[fuzz::kDataPathForm] % std::size(kDataPathForms)];
-  bbsimage::Config config;
-  config.nodeCount = int8_t(control[fuzz::kNodeCount]);
-  config.nodeNumber = int8_t(control[fuzz::kNodeNumber]);
-  config.waitMethod = control[fuzz::kWaitMethod];
-  config.dataPath = form.dataPath;
-  sim::Bytes configBytes = bbsimage::ConfigBytes(config);
+  sim::Bytes configBytes = fuzz::ConfigFrom(control, form.dataPath);
   uint8_t nodesSize = control[fuzz::kNodesSize];
   const uint8_t* version = kDosVersions[control[fuzz::kDosVersion] % std::size(kDosVersions)];
 

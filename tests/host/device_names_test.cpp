@@ -12,6 +12,7 @@
 
 #include "tests/kit/case_name.h"
 #include "tests/kit/run_program.h"
+#include "tests/kit/small_bbs.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
 
@@ -63,11 +64,8 @@ class DeviceNames : public testing::TestWithParam<DeviceCase> {};
 TEST_P(DeviceNames, TakeTheBulletinAsDosDevicesDo) {
   const DeviceCase& c = GetParam();
   kit::TempDir root;
-  Bbs bbs;
-  bbs.config = {.nodeNumber = 1, .nodeCount = 1, .dataPath = "DATA\\"};
-  bbs.users = MakeUserFile({"Springfield, IL", "Denver,CO", "Toronto, ON"}, Shape::Random);
+  Bbs bbs = kit::WriteSmallBbs(root);
   std::string bbsDir = root.path() + "/BBS";
-  WriteBbs(bbs, bbsDir, bbsDir + "/DATA");
   kit::Environment drive = {{"QUORVEX_DRIVE_C", root.path()}};
   // The bulletin as a file holds it.
   kit::ProgramRun written = kit::RunProgram(QUORVEX_BINARY, {"BULLETIN.TXT"}, bbsDir, drive);
@@ -81,9 +79,7 @@ TEST_P(DeviceNames, TakeTheBulletinAsDosDevicesDo) {
                                         {.directory = bbsDir, .environment = drive, .terminal = c.terminal});
 
   EXPECT_EQ(run.exitCode, c.exitCode) << run.err << run.out;
-  EXPECT_EQ(root.Read("BBS/CONFIG.SL2"), ConfigBytes(bbs.config));
-  EXPECT_EQ(root.Read("BBS/DATA/NODES.SL2"), bbs.nodes);
-  EXPECT_EQ(root.Read("BBS/DATA/USER.SL2"), UserFileBytes(bbs.users));
+  kit::ExpectSmallBbsKept(root, bbs);
   if (c.file != nullptr) {
     before.insert(c.file);
     EXPECT_EQ(root.Read(c.file), bytes);

@@ -20,6 +20,7 @@
 #include "tests/kit/io_shim.h"
 #include "tests/kit/node_lock.h"
 #include "tests/kit/run_program.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
 

@@ -9,11 +9,11 @@
 #include <chrono>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "tests/kit/node_lock.h"
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
+#include "tests/kit/two_node_bbs.h"
 #include "tools/bbsimage/bbs_image.h"
 
 namespace {
@@ -27,20 +27,13 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 class LiveNodes : public testing::Test {
  protected:
   void Make(int users, Shape shape, uint8_t waitMethod = 2) {
-    std::vector<std::string> locations;
-    const char* kSome[] = {"AUSTIN, TX", "TORONTO, ON", "Denver,CO", "Springfield, IL", "Chicago"};
-    for (int i = 0; i < users; ++i) locations.push_back(kSome[i % 5]);
-    bbs.config = {.nodeNumber = 1, .nodeCount = 2, .dataPath = "", .waitMethod = waitMethod};
-    bbs.nodes = NodesBytes(3);
-    bbs.users = MakeUserFile(locations, shape);
-    WriteBbs(bbs, dir.path(), dir.path());
+    bbs = kit::WriteTwoNodeBbs(dir.path(), users, shape, waitMethod);
     userFile = dir.path() + "/USER.SL2";
     kit::ProgramRun run = Run();
     ASSERT_EQ(run.exitCode, 0) << run.err;
     undisturbed = kit::ReadFile(dir.path() + "/REPORT.TXT");
   }
   kit::ProgramRun Run() { return kit::RunProgram(QUORVEX_BINARY, {"REPORT.TXT"}, dir.path()); }
-  uint32_t RecordAt(int32_t n) const { return bbs.users.dataOffset + uint32_t(n - 1) * kUserRecordSize; }
   void ExpectTheUndisturbedBulletin() { EXPECT_EQ(kit::ReadFile(dir.path() + "/REPORT.TXT"), undisturbed); }
 
   kit::TempDir dir;
@@ -51,7 +44,7 @@ class LiveNodes : public testing::Test {
 
 TEST_F(LiveNodes, ARecordLockHeldWhenTheWalkStartsIsWaitedOut) {
   Make(100, Shape::Random);
-  kit::NodeLock node(userFile, RecordAt(50), kUserRecordSize, 1000);
+  kit::NodeLock node(userFile, bbs.users.RecordOffset(50), kUserRecordSize, 1000);
   Clock::time_point start = Clock::now();
   kit::ProgramRun run = Run();
   EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -72,7 +65,7 @@ TEST_F(LiveNodes, AHeaderLockIsWaitedOut) {
 // Without a wait method the 121 attempts follow one another at once.
 TEST_F(LiveNodes, ARecordLockPastTheAttemptsEndsTheRunWithTheReadErrorLine) {
   Make(100, Shape::Balanced, 3);
-  kit::NodeLock node(userFile, RecordAt(70), kUserRecordSize);
+  kit::NodeLock node(userFile, bbs.users.RecordOffset(70), kUserRecordSize);
   kit::ProgramRun run = Run();
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err.find("READ Error 5 on file USER.SL2\n"), std::string::npos) << run.err;
@@ -100,7 +93,7 @@ TEST_F(LiveNodes, ARecordLockTakenWhileTheWalkRunsIsWaitedOut) {
     duringTheWalk = !kit::SleepsInSystemCall(program.pid()) && access((dir.path() + "/REPORT.TXT").c_str(), F_OK) != 0;
     Clock::time_point locked = Clock::now();
     {
-      kit::NodeLock node(userFile, RecordAt(1), uint32_t(bbs.users.records.size()) * kUserRecordSize,
+      kit::NodeLock node(userFile, bbs.users.RecordOffset(1), uint32_t(bbs.users.records.size()) * kUserRecordSize,
                          duringTheWalk ? 1500 : 1);
       ASSERT_TRUE(node.locked());
       ASSERT_EQ(kill(program.pid(), SIGCONT), 0);

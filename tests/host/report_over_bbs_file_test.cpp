@@ -11,6 +11,7 @@
 
 #include "tests/kit/case_name.h"
 #include "tests/kit/run_program.h"
+#include "tests/kit/small_bbs.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
 
@@ -39,10 +40,7 @@ class ReportOverBbsFile : public testing::TestWithParam<OverCase> {};
 TEST_P(ReportOverBbsFile, IsRefusedWithError5AndTheFilesKeepTheirBytes) {
   const OverCase& c = GetParam();
   kit::TempDir root;
-  Bbs bbs;
-  bbs.config = {.nodeNumber = 1, .nodeCount = 1, .dataPath = "DATA\\"};
-  bbs.users = MakeUserFile({"Springfield, IL", "Denver,CO", "Toronto, ON"}, Shape::Random);
-  WriteBbs(bbs, root.path() + "/BBS", root.path() + "/BBS/DATA");
+  Bbs bbs = kit::WriteSmallBbs(root);
   root.Write("BBS/BLT/COPY.SL2", ConfigBytes(bbs.config));
   std::string bbsDir = root.path() + "/BBS";
 
@@ -51,9 +49,7 @@ TEST_P(ReportOverBbsFile, IsRefusedWithError5AndTheFilesKeepTheirBytes) {
   kit::ProgramRun run = kit::RunProgram(QUORVEX_BINARY, {argument}, bbsDir, {{"QUORVEX_DRIVE_C", root.path()}});
 
   EXPECT_EQ(run.exitCode, c.exitCode) << run.err << run.out;
-  EXPECT_EQ(root.Read("BBS/CONFIG.SL2"), ConfigBytes(bbs.config));
-  EXPECT_EQ(root.Read("BBS/DATA/NODES.SL2"), bbs.nodes);
-  EXPECT_EQ(root.Read("BBS/DATA/USER.SL2"), UserFileBytes(bbs.users));
+  kit::ExpectSmallBbsKept(root, bbs);
   if (c.exitCode == 0) {
     EXPECT_EQ(run.out, "");
     std::vector<uint8_t> copy = root.Read("BBS/BLT/COPY.SL2");

@@ -113,7 +113,7 @@ TEST_P(TerminalEnd, ShowsOnlyTheProgramsLinesAndPutsTheTerminalBack) {
   bbs.users = MakeUserFile({"Springfield, IL", "Denver,CO"}, Shape::Balanced);
   WriteBbs(bbs, dir.path(), dir.path() + "/DATA");
   std::unique_ptr<kit::NodeLock> node;
-  // The node holds the header until it lets go, well within the program's 23 seconds of attempts.
+  // The node holds the header until it lets go, well within the program's 25 seconds of attempts.
   if (c.nodeHoldsTheHeader) node = std::make_unique<kit::NodeLock>(dir.path() + "/DATA/USER.SL2", 0, 12);
 
   std::string program = QUORVEX_BINARY;

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "tests/kit/program_on_path.h"
+#include "tests/kit/source_tree.h"
 
 namespace interop {
 
@@ -21,7 +22,7 @@ namespace {
 
 // The smb.conf of the README: its indented block that starts with [global].
 std::string ReadmeConfiguration() {
-  std::istringstream readme(kit::ReadFile(QUORVEX_SOURCE_DIR "/README.md"));
+  std::istringstream readme(kit::ReadSourceFile("README.md"));
   std::string block;
   for (std::string line; std::getline(readme, line);) {
     if (block.empty() && line != "    [global]") continue;
@@ -160,7 +161,7 @@ bool SambaServer::Launch(const std::string& directory) {
 
 std::vector<std::string> SambaServer::Node() const {
   // Debian's own Python, for which python3-impacket is installed, whatever else PATH names first.
-  return {"/usr/bin/python3", QUORVEX_SMB_NODE, host_, std::to_string(port_), share_};
+  return {"/usr/bin/python3", kit::SourcePath("tests/interop/smb_node.py"), host_, std::to_string(port_), share_};
 }
 
 std::string SambaServer::Log() const {

@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "tests/interop/samba_server.h"
 #include "tests/kit/io_shim.h"
 #include "tests/kit/node_lock.h"
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
+#include "tests/kit/two_node_bbs.h"
 #include "tools/bbsimage/bbs_image.h"
 
 namespace {
@@ -48,20 +48,13 @@ bool AwaitSleep(const kit::Child& program) {
 class OverSamba : public testing::Test {
  protected:
   void SetUp() override {
-    std::vector<std::string> locations;
-    const char* kSome[] = {"AUSTIN, TX", "TORONTO, ON", "Denver,CO", "Springfield, IL", "Chicago"};
-    for (int i = 0; i < 100; ++i) locations.push_back(kSome[i % 5]);
-    bbs.config = {.nodeNumber = 1, .nodeCount = 2, .dataPath = "", .waitMethod = 2};
-    bbs.nodes = NodesBytes(3);
-    bbs.users = MakeUserFile(locations, Shape::Random);
-    WriteBbs(bbs, dir.path(), dir.path());
+    bbs = kit::WriteTwoNodeBbs(dir.path(), 100, Shape::Random);
     kit::ProgramRun run = kit::RunProgram(QUORVEX_BINARY, {"REPORT.TXT"}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     unlocked = kit::ReadFile(report);
     ASSERT_EQ(unlink(report.c_str()), 0);
     samba = std::make_unique<interop::SambaServer>(dir.path());
   }
-  uint32_t RecordAt(int32_t n) const { return bbs.users.dataOffset + uint32_t(n - 1) * kUserRecordSize; }
 
   kit::TempDir dir;
   const std::string report = dir.path() + "/REPORT.TXT";
@@ -73,7 +66,7 @@ class OverSamba : public testing::Test {
 // The node holds a record until quorvex, asleep before its working line, has
 // waited on it for 2 s more; once the node lets go quorvex goes on.
 TEST_F(OverSamba, ANodesRecordLockIsWaitedOut) {
-  auto node = std::make_unique<kit::NodeLock>(samba->Node(), "USER.SL2", RecordAt(50), kUserRecordSize);
+  auto node = std::make_unique<kit::NodeLock>(samba->Node(), "USER.SL2", bbs.users.RecordOffset(50), kUserRecordSize);
   ASSERT_TRUE(node->locked()) << samba->Log();
   kit::Child program(QUORVEX_BINARY, {"REPORT.TXT"},
                      {.directory = dir.path(), .terminal = true, .timeoutSeconds = 120});

@@ -1,6 +1,7 @@
 #include "tests/kit/report_sample.h"
 
 #include "report/region_table.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 
 namespace kit {

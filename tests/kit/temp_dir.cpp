@@ -19,10 +19,6 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string ReadSourceFile(const std::string& relative) {
-  return ReadFile((fs::path(__FILE__).parent_path().parent_path().parent_path() / relative).string());
-}
-
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "quorvex-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -71,6 +67,8 @@ std::map<std::string, std::string> TempDir::Snapshot(const std::string& relative
       entries[name] = "-> " + fs::read_symlink(entry.path()).string();
     } else if (entry.is_directory()) {
       entries[name] = "/";
+    } else if (entry.is_fifo()) {
+      entries[name] = "|";  // never read: a pipe without a writer would hold the test
     } else {
       entries[name] = ReadFile(entry.path().string());
     }

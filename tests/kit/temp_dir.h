@@ -11,8 +11,6 @@ namespace kit {
 
 // A whole file's bytes; throws std::runtime_error when it cannot be read.
 std::string ReadFile(const std::string& path);
-// A whole file of the sources, by its path from their top ("README.md").
-std::string ReadSourceFile(const std::string& relative);
 
 class TempDir {
  public:
@@ -29,7 +27,8 @@ class TempDir {
   bool Exists(const std::string& relative) const;
   std::string MakeDir(const std::string& relative) const;
   // Every entry below relative (the whole directory when empty), by its name
-  // from there: a file's bytes, "/" for a directory, "-> target" for a link.
+  // from there: a file's bytes, "/" for a directory, "-> target" for a link,
+  // "|" for a named pipe.
   std::map<std::string, std::string> Snapshot(const std::string& relative = "") const;
 
  private:

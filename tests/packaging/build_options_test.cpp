@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/kit/run_program.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 kit::ProgramRun Configure(const kit::TempDir& dir, std::vector<std::string> options) {
   std::vector<std::string> arguments = {"-S",
-                                        QUORVEX_SOURCE_DIR,
+                                        kit::SourcePath(""),
                                         "-B",
                                         dir.path() + "/build",
                                         "-DCMAKE_CXX_COMPILER=" QUORVEX_CXX,

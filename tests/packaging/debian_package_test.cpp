@@ -1,12 +1,15 @@
-// The Debian package, made the Debian way. dpkg-buildpackage, run over a
-// clean copy of the sources without the tests, makes quorvex_VERSION-1_ARCH.deb
-// and its -dbgsym: the install tree with Debian's hardening on every Linux
+// The Debian package, made the Debian way. dpkg-buildpackage, run as a
+// buildd runs it over a clean copy of the sources at another path, with
+// Debian's flags (their file-prefix map among them) and its test step,
+// makes quorvex_VERSION-1_ARCH.deb and its -dbgsym: the install tree with Debian's hardening on every Linux
 // program, QUORVEX.COM as the plain build makes it, and a debug file for each
 // program; installed into a temporary root, its programs run on a BBS there.
-// The source package is made from the orig tarball of scripts/orig-tarball.sh.
-// lintian -I finds only what the README lists, with the reason.
+// The source package is made from the orig tarball of scripts/orig-tarball.sh,
+// which holds every file of the sources that cmake --install copies.
+// lintian -I finds only the tags DEVELOPMENT.md lists, with the reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -18,6 +21,7 @@
 
 #include "tests/kit/program_on_path.h"
 #include "tests/kit/run_program.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 #include "tests/packaging/install_tree.h"
 #include "tests/packaging/needed_libraries.h"
@@ -37,7 +41,7 @@ std::string Trimmed(std::string text) {
 
 std::string Tail(const kit::ProgramRun& run) {
   std::string all = run.out + run.err;
-  return all.size() > 4000 ? all.substr(all.size() - 4000) : all;
+  return all.size() > 12000 ? all.substr(all.size() - 12000) : all;
 }
 
 std::string Architecture() {
@@ -46,7 +50,7 @@ std::string Architecture() {
 
 // The sources as they stand, without what builds make beside them.
 void CopySources(const std::string& to) {
-  for (const auto& entry : fs::directory_iterator(QUORVEX_SOURCE_DIR)) {
+  for (const auto& entry : fs::directory_iterator(kit::SourcePath(""))) {
     std::string name = entry.path().filename().string();
     if (name == ".git" || name == "Testing" || name.rfind("build", 0) == 0 || name.rfind("obj-", 0) == 0) continue;
     fs::copy(entry.path(), to + "/" + name, fs::copy_options::recursive);
@@ -54,14 +58,17 @@ void CopySources(const std::string& to) {
 }
 
 // dpkg-buildpackage in top, with Debian's own compilers (whatever this
-// build's are) and this build's parallel jobs.
-kit::ProgramRun BuildPackage(const std::string& top, const std::vector<std::string>& arguments) {
+// build's are) and this build's parallel jobs; options are DEB_BUILD_OPTIONS'
+// others ("nocheck").
+kit::ProgramRun BuildPackage(const std::string& top, const std::vector<std::string>& arguments,
+                             const std::string& options = "") {
   const char* jobs = std::getenv("CMAKE_BUILD_PARALLEL_LEVEL");
-  kit::Start start = {.directory = top,
-                      .environment = {{"DEB_BUILD_OPTIONS", std::string("nocheck parallel=") + (jobs ? jobs : "2")},
-                                      {"CC", "cc"},
-                                      {"CXX", "c++"}},
-                      .timeoutSeconds = 280};
+  kit::Start start = {
+      .directory = top,
+      .environment = {{"DEB_BUILD_OPTIONS", options + (options.empty() ? "" : " ") + "parallel=" + (jobs ? jobs : "2")},
+                      {"CC", "cc"},
+                      {"CXX", "c++"}},
+      .timeoutSeconds = 580};
   return kit::RunProgram(kit::ProgramOnPath("dpkg-buildpackage", "dpkg-dev"), arguments, start);
 }
 
@@ -118,26 +125,33 @@ CompileCommands Compiles(const std::string& log) {
   return commands;
 }
 
-// hardening-check's findings on a program: empty when it passes. Control flow
-// integrity is left out: Debian 12's C library is built without it, and no
-// program linked there has it (hardening-check /usr/bin/ls says so too). So
-// is its fortify verdict: a program whose calls that _FORTIFY_SOURCE could
-// check were all found in bounds by the compiler, or are the C++ library's
-// own, gets "only unprotected functions found" whether the flag was given or
-// not; the compile commands show that it was.
+// hardening-check's findings on a program: empty when it passes, the
+// fortify check included. Control flow integrity is left out: Debian 12's C
+// library is built without it, and no program linked there has it
+// (hardening-check /usr/bin/ls says so too).
 std::string HardeningFindings(const std::string& program) {
   kit::ProgramRun check =
       kit::RunProgram(kit::ProgramOnPath("hardening-check", "devscripts"), {"--nocfprotection", program}, "/");
   if (check.out.find(" Immediate binding: ") == std::string::npos) return "no report: " + check.out + check.err;
   std::string findings;
   for (const std::string& line : kit::Lines(check.out)) {
-    bool unfortified =
-        line.find("Fortify Source functions: no, only unprotected functions found!") != std::string::npos;
-    if (line.find(": no") != std::string::npos && line.find("(ignored)") == std::string::npos && !unfortified) {
-      findings += line + "\n";
-    }
+    if (line.find(": no") != std::string::npos && line.find("(ignored)") == std::string::npos) findings += line + "\n";
   }
   return findings;
+}
+
+// The files of the sources that this build's cmake --install copies, by
+// their path from the top of the tree, as its install script names them
+// (the build's own files, which may lie inside the tree, left out).
+std::vector<std::string> InstalledSourceFiles() {
+  const std::string sources = kit::SourcePath("");
+  const std::string script = kit::ReadFile(QUORVEX_BUILD_DIR "/cmake_install.cmake");
+  std::vector<std::string> files;
+  for (size_t at = script.find('"' + sources); at != std::string::npos; at = script.find('"' + sources, at + 1)) {
+    std::string path = script.substr(at + 1, script.find('"', at + 1) - at - 1);
+    if (path.rfind(QUORVEX_BUILD_DIR "/", 0) != 0) files.push_back(path.substr(sources.size()));
+  }
+  return files;
 }
 
 TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
@@ -145,6 +159,13 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
   CopySources(dir.MakeDir(kTop));
   kit::ProgramRun build = BuildPackage(dir.path() + "/" + kTop, {"-us", "-uc", "-b"});
   ASSERT_EQ(build.exitCode, 0) << Tail(build);
+  // Its test step ran the tests on the simulated machine, which read files
+  // of the sources though the compiler maps their path to ".".
+  EXPECT_NE(build.out.find("tests passed, 0 tests failed out of"), std::string::npos) << Tail(build);
+  EXPECT_NE(build.out.find(" -ffile-prefix-map="), std::string::npos);
+  // The layout check is not among them: it needs clang-format, which the
+  // package does not build-depend on.
+  EXPECT_EQ(build.out.find(": formatting "), std::string::npos) << Tail(build);
   const std::string suffix = "_" + kDebianVersion + "_" + Architecture() + ".deb";
   const std::string deb = dir.path() + "/quorvex" + suffix;
   const std::string dbgsym = dir.path() + "/quorvex-dbgsym" + suffix;
@@ -171,11 +192,15 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
   const std::string root = dir.MakeDir("root");
   ASSERT_EQ(kit::RunProgram(kit::ProgramOnPath("dpkg-deb", "dpkg"), {"-x", deb, root}, "/").exitCode, 0);
   ASSERT_EQ(packaging::InstallInto(dir.MakeDir("tree")).exitCode, 0);
-  Listing expected = packaging::ListTree(dir.path() + "/tree");
-  const std::string docs = "usr/share/doc/quorvex/";
+  Listing expected = packaging::ListTree(dir.path() + "/tree" + QUORVEX_INSTALL_PREFIX);
+  const std::string docs = "share/doc/quorvex/";
   expected[docs + "README.md.gz"] = expected[docs + "changelog.Debian.gz"] = expected[docs + "README.md"];
   expected.erase(docs + "README.md");
-  EXPECT_EQ(packaging::ListTree(root), expected);
+  EXPECT_EQ(packaging::ListTree(root + "/usr"), expected);
+  EXPECT_EQ(kit::ReadFile(root + "/usr/" + docs + "copyright"), kit::ReadSourceFile("debian/copyright"));
+  std::set<std::string> top;
+  for (const auto& entry : fs::directory_iterator(root)) top.insert(entry.path().filename().string());
+  EXPECT_EQ(top, std::set<std::string>{"usr"});
 
   // Debian's hardening in every compile of the Linux programs, and none of it
   // in the DOS image's.
@@ -212,7 +237,8 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
   // The installed programs on a BBS made from the installed sample locations:
   // the bulletin this build's quorvex writes, and published by the script.
   const std::string bbs = root + "/srv/bbs";
-  kit::ProgramRun make = kit::RunProgram(root + "/usr/bin/makebbs", {root + "/" + docs + "locations.txt", bbs}, "/");
+  kit::ProgramRun make =
+      kit::RunProgram(root + "/usr/bin/makebbs", {root + "/usr/" + docs + "locations.txt", bbs}, "/");
   ASSERT_EQ(make.exitCode, 0) << make.err;
   fs::create_directories(bbs + "/BLT");
   kit::ProgramRun installed = kit::RunProgram(root + "/usr/bin/quorvex", {"INSTALLED.TXT"}, bbs);
@@ -227,24 +253,33 @@ TEST(DebianPackage, BuiltFromTheSourcesInstallsAndRuns) {
   EXPECT_EQ(publish.exitCode, 0) << publish.err;
   EXPECT_EQ(kit::ReadFile(bbs + "/BLT/STATES.TXT"), kit::ReadFile(bbs + "/BUILT.TXT"));
 
+  // The units name the package's paths: systemd accepts them there.
+  kit::ProgramRun verify = packaging::VerifyInstalledUnits(root, "/usr");
+  EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+  EXPECT_EQ(verify.out + verify.err, "");
+
   const std::string changes = dir.path() + "/quorvex_" + kDebianVersion + "_" + Architecture() + ".changes";
   // No bug of Debian's asks for this package, so its first changelog entry
-  // closes none. lintian may find a program without fortified calls, for the
-  // reasons above (makebbs).
-  std::set<std::string> tags = LintianTags(changes);
-  tags.erase("I: quorvex: hardening-no-fortify-functions");
-  EXPECT_EQ(tags, (std::set<std::string>{"W: quorvex: initial-upload-closes-no-bugs"}));
+  // closes none; makebbs's one checked call, __memcpy_chk, is none on
+  // lintian's list (DEVELOPMENT.md says why).
+  EXPECT_EQ(LintianTags(changes), (std::set<std::string>{"I: quorvex: hardening-no-fortify-functions",
+                                                         "W: quorvex: initial-upload-closes-no-bugs"}));
 }
 
 TEST(DebianPackage, SourcePackageFromTheOrigTarball) {
   kit::TempDir dir;
   const std::string orig = "quorvex_" QUORVEX_VERSION ".orig.tar.xz";
-  const std::string script = QUORVEX_SOURCE_DIR "/scripts/orig-tarball.sh";
+  const std::string script = kit::SourcePath("scripts/orig-tarball.sh");
   kit::ProgramRun first = kit::RunProgram(script, {"-o", dir.MakeDir("first")}, "/");
   ASSERT_EQ(first.exitCode, 0) << first.err;
   kit::ProgramRun again = kit::RunProgram(script, {"-o", dir.MakeDir("again")}, "/");
   ASSERT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(dir.Read("first/" + orig), dir.Read("again/" + orig));
+  // A directory that is not there is named, in one line.
+  const std::string missing = dir.path() + "/missing";
+  kit::ProgramRun nowhere = kit::RunProgram(script, {"-o", missing}, "/");
+  EXPECT_EQ(nowhere.exitCode, 2);
+  EXPECT_EQ(nowhere.err, script + ": " + missing + ": no such directory\n");
 
   // The upstream sources under quorvex-VERSION/, with no debian/.
   kit::ProgramRun unpack = kit::RunProgram(kit::ProgramOnPath("tar", "tar"), {"-xJf", "first/" + orig}, dir.path());
@@ -252,10 +287,15 @@ TEST(DebianPackage, SourcePackageFromTheOrigTarball) {
   const std::string top = dir.path() + "/" + kTop;
   EXPECT_TRUE(fs::exists(top + "/CMakeLists.txt"));
   EXPECT_FALSE(fs::exists(top + "/debian"));
+  // cmake --install of the upstream sources alone finds every file it takes
+  // from them there.
+  std::vector<std::string> installed = InstalledSourceFiles();
+  EXPECT_EQ(std::count(installed.begin(), installed.end(), "README.md"), 1);
+  for (const std::string& file : installed) EXPECT_TRUE(fs::exists(top + "/" + file)) << file;
 
-  fs::copy(QUORVEX_SOURCE_DIR "/debian", top + "/debian", fs::copy_options::recursive);
+  fs::copy(kit::SourcePath("debian"), top + "/debian", fs::copy_options::recursive);
   fs::copy(dir.path() + "/first/" + orig, dir.path() + "/" + orig);
-  kit::ProgramRun build = BuildPackage(top, {"-us", "-uc", "-S"});
+  kit::ProgramRun build = BuildPackage(top, {"-us", "-uc", "-S"}, "nocheck");
   ASSERT_EQ(build.exitCode, 0) << Tail(build);
   const std::string dsc = dir.path() + "/quorvex_" + kDebianVersion + ".dsc";
   EXPECT_TRUE(fs::exists(dir.path() + "/quorvex_" + kDebianVersion + ".debian.tar.xz"));

@@ -1,6 +1,6 @@
 // The README's drive mapping, and the systemd examples of
 // share/doc/quorvex/examples with the script they run
-// (libexec/quorvex/publish-bulletin): systemd accepts the units and rates each
+// (libexec/quorvex/publish-bulletin), as this build makes them: systemd accepts the units and rates each
 // service's sandbox at an exposure of 2.0 or less; the paths of the
 // environment file are those the units may write and watch; and the
 // services' commands, run as systemd runs them, with the environment file's
@@ -28,9 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kExamples = QUORVEX_SOURCE_DIR "/doc/examples/";
+// The examples as this build installs them, made from their templates.
+const std::string kExamples = QUORVEX_BUILD_DIR "/examples/";
 const std::string kScript = QUORVEX_PUBLISH_SCRIPT;
-const std::string kInstalledScript = "/usr/libexec/quorvex/publish-bulletin";
+const std::string kInstalledScript = QUORVEX_LIBEXEC_DIR "/quorvex/publish-bulletin";
 const std::string kDriveC = "/srv/bbs/c";  // the examples' drive C:
 const std::string kEnvironmentFile = "/etc/default/quorvex";
 const char* const kServices[] = {"quorvex-bulletin.service", "quorvex-bulletin-changes.service"};

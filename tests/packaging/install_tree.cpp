@@ -2,6 +2,11 @@
 
 #include <filesystem>
 #include <iterator>
+#include <vector>
+
+#include "tests/kit/program_on_path.h"
+
+#include <sys/stat.h>
 
 namespace packaging {
 
@@ -33,8 +38,29 @@ Listing ListTree(const std::string& root) {
 }
 
 kit::ProgramRun InstallInto(const std::string& destdir) {
-  return kit::RunProgram(QUORVEX_CMAKE, {"--install", QUORVEX_BUILD_DIR, "--prefix", "/usr"}, destdir,
-                         {{"DESTDIR", destdir}});
+  // Under the strict umask of a hardened root, which must not narrow what it installs.
+  mode_t before = umask(077);
+  kit::ProgramRun install =
+      kit::RunProgram(QUORVEX_CMAKE, {"--install", QUORVEX_BUILD_DIR, "--strip"}, destdir, {{"DESTDIR", destdir}});
+  umask(before);
+  return install;
+}
+
+kit::ProgramRun VerifyInstalledUnits(const std::string& root, const std::string& prefix) {
+  const std::string units = root + "/etc/systemd/system";
+  fs::create_directories(units);
+  std::vector<std::string> arguments = {"--man=no", "verify", "--root=" + root};
+  for (const auto& entry : fs::directory_iterator(root + prefix + "/share/doc/quorvex/examples")) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("quorvex-bulletin", 0) != 0) continue;
+    fs::copy_file(entry.path(), units + "/" + name);
+    arguments.push_back(name);
+  }
+  // The targets the units start from (timers.target, sysinit.target, ...) as the system has them.
+  fs::create_directories(root + "/usr/lib/systemd");
+  fs::copy("/usr/lib/systemd/system", root + "/usr/lib/systemd/system",
+           fs::copy_options::recursive | fs::copy_options::copy_symlinks | fs::copy_options::skip_existing);
+  return kit::RunProgram(kit::ProgramOnPath("systemd-analyze", "systemd"), arguments, root);
 }
 
 }  // namespace packaging

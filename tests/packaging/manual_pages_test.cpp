@@ -11,6 +11,7 @@
 #include "tests/kit/case_name.h"
 #include "tests/kit/program_on_path.h"
 #include "tests/kit/run_program.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 #include "tests/packaging/install_tree.h"
 
@@ -72,12 +73,11 @@ const Place kPlaces[] = {
 class RunTimeErrorPlace : public testing::TestWithParam<Place> {};
 
 // "Runtime error NNN at SSSS:OOOO." names a place of the program's own; the
-// operator finds each one in quorvex(1) and in the README.
+// operator finds each one in quorvex(1), to which the README points.
 TEST_P(RunTimeErrorPlace, IsExplained) {
   char code[10];
   std::snprintf(code, sizeof code, "%04X:%04X", unsigned(GetParam().site >> 16), unsigned(GetParam().site & 0xFFFF));
   EXPECT_NE(kit::ReadFile(QUORVEX_BUILD_DIR "/man/quorvex.1").find(code), std::string::npos) << code;
-  EXPECT_NE(kit::ReadFile(QUORVEX_SOURCE_DIR "/README.md").find(code), std::string::npos) << code;
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, RunTimeErrorPlace, testing::ValuesIn(kPlaces), kit::CaseName());

@@ -5,8 +5,11 @@
 // directory while quorvex runs, leads nowhere; nothing of a run is left
 // behind; and a published bulletin is one line in the journal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -53,8 +56,10 @@ std::string FreshBulletin(const kit::TempDir& dir, char drive) {
 // Runs the script for the bulletin at path, as the unit would: quorvex is
 // found on PATH as a script that runs the shell command before (the test's
 // hand during the run) and then this build's quorvex without its pause.
+// What more sets replaces what is set here.
 kit::ProgramRun Publish(const kit::TempDir& dir, char drive, const std::string& bulletin,
-                        const std::string& before = "", const kit::Environment& more = {}) {
+                        const std::string& before = "", const kit::Environment& more = {},
+                        const std::vector<std::string>& arguments = {}) {
   kit::IoShim shim;
   shim.Sleepless();
   std::string wrapper = "#!/bin/sh\n" + before + "\n";
@@ -66,8 +71,11 @@ kit::ProgramRun Publish(const kit::TempDir& dir, char drive, const std::string& 
                                   {"QUORVEX_BBS_DIR", dir.path() + "/c/SL2"},
                                   {"QUORVEX_BULLETIN", bulletin},
                                   {DriveVariable(drive), dir.path() + "/c"}};
-  environment.insert(environment.end(), more.begin(), more.end());
-  return kit::RunProgram(QUORVEX_PUBLISH_SCRIPT, {}, "/", environment);
+  for (const auto& setting : more) {
+    std::erase_if(environment, [&](const auto& set) { return set.first == setting.first; });
+    environment.push_back(setting);
+  }
+  return kit::RunProgram(QUORVEX_PUBLISH_SCRIPT, arguments, "/", environment);
 }
 
 std::string Published(const std::string& bulletin) {
@@ -85,7 +93,7 @@ struct PathCase {
   const char* name;
   std::string bulletin = "";  // below the test's directory; empty: lengthInBytes
   size_t lengthInBytes = 0;   // the whole path's
-  Files files = {};           // laid out below the test's directory: "/" a directory, "-> target" a link
+  Files files = {};           // laid out below the test's directory: "/" a directory, "-> target" a link, "|" a pipe
   std::string refusal = "";   // after "publish-bulletin: ", {bulletin} and {directory} its paths; empty: published
   char drive = 'C';           // the BBS's drive
   kit::Environment environment = {};
@@ -100,6 +108,8 @@ std::vector<std::pair<std::string, std::string>> EveryDriveMapped() {
 }
 
 const char kNoDirectory[] = "{bulletin}: a directory, or a link to one: the bulletin's path names a file";
+const char kNoFile[] = "{bulletin}: a device, a pipe or a socket: the bulletin's path names a file";
+const char kBbsFile[] = "{bulletin}: names a BBS file, which is never replaced by a bulletin";
 const char kTooLong[] = "{bulletin}: longer than Linux takes (a name of 255 bytes, a path of 4,095)";
 
 const PathCase kPaths[] = {
@@ -131,6 +141,13 @@ const PathCase kPaths[] = {
      .files = {{"c/SL2/OTHER", "/"}, {"c/SL2/BLT/STATES.TXT", "-> ../OTHER"}},
      .refusal = kNoDirectory},
     {.name = "NoSuchDirectory", .bulletin = "c/SL2/NONE/STATES.TXT", .refusal = "{directory}/: no such directory"},
+    // Only a file is replaced: a device (/dev/null, for root) or a pipe stays;
+    // a link to one is replaced as a link to a file is.
+    {.name = "APipe", .bulletin = "c/SL2/BLT/STATES.TXT", .files = {{"c/SL2/BLT/STATES.TXT", "|"}}, .refusal = kNoFile},
+    {.name = "LinkToADevice", .bulletin = "c/SL2/BLT/STATES.TXT", .files = {{"c/SL2/BLT/STATES.TXT", "-> /dev/null"}}},
+    // A BBS file, in any case, is the nodes' and never a bulletin.
+    {.name = "TheUserFile", .bulletin = "c/SL2/DATA/USER.SL2", .refusal = kBbsFile},
+    {.name = "AConfigInAnotherCase", .bulletin = "c/SL2/BLT/Config.Sl2", .refusal = kBbsFile},
 };
 
 class BulletinPath : public testing::TestWithParam<PathCase> {};
@@ -146,6 +163,8 @@ TEST_P(BulletinPath, PublishedThereOrRefusedWithEveryFileAsItWas) {
   for (const auto& [name, contents] : c.files) {
     if (contents == "/") {
       dir.MakeDir(name);
+    } else if (contents == "|") {
+      ASSERT_EQ(mkfifo((dir.path() + "/" + name).c_str(), 0644), 0) << name;
     } else if (contents.rfind("-> ", 0) == 0) {
       fs::create_symlink(contents.substr(3), dir.path() + "/" + name);
     } else {
@@ -225,6 +244,66 @@ TEST(PublishLeftovers, ADirectoryAKilledRunLeftIsRemoved) {
   kit::ProgramRun run = Publish(dir, 'C', dir.path() + "/c/SL2/BLT/STATES.TXT");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(dir.Snapshot("c/SL2/BLT"), (Files{{".publish-bulletin.notmine", "another's"}, {"STATES.TXT", fresh}}));
+}
+
+// The hold-off is a number of seconds in decimal, whatever zeros lead it
+// (the shell's own arithmetic takes 010 for 8 and 08 for no number), of at
+// most 9 digits; anything else is a wrong argument: the usage line and exit
+// code 2. The last rebuild was an hour ago.
+struct ArgumentCase {
+  const char* name;
+  const char* argument;
+  bool publishes;  // at once; else the usage line
+};
+
+class PublishArguments : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(PublishArguments, AHoldOffInDecimalOrTheUsage) {
+  const ArgumentCase& c = GetParam();
+  kit::TempDir dir;
+  WriteBbs(dir, 'C');
+  const std::string bulletin = dir.path() + "/c/SL2/BLT/STATES.TXT";
+  const kit::Environment state = {{"STATE_DIRECTORY", dir.MakeDir("state")},
+                                  {"QUORVEX_USER_FILE", dir.path() + "/c/SL2/DATA/USER.SL2"}};
+  const std::string lastRun = dir.Write("state/last-run", "");
+  const struct timeval anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimes(lastRun.c_str(), anHourAgo), 0);
+  kit::ProgramRun run = Publish(dir, 'C', bulletin, "", state, {c.argument});
+  if (c.publishes) {
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, Published(bulletin));
+  } else {
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "usage: publish-bulletin [--when-changed=SECONDS]\n");
+    EXPECT_FALSE(dir.Exists("c/SL2/BLT/STATES.TXT"));
+  }
+}
+
+const ArgumentCase kArguments[] = {
+    {.name = "Seconds", .argument = "--when-changed=600", .publishes = true},
+    {.name = "NoOctalNumber", .argument = "--when-changed=08", .publishes = true},
+    {.name = "ManyLeadingZeros", .argument = "--when-changed=0000000000000000000900", .publishes = true},
+    {.name = "MoreThanThirtyYears", .argument = "--when-changed=99999999999999999999", .publishes = false},
+    {.name = "NoNumber", .argument = "--when-changed=", .publishes = false},
+    {.name = "NotANumber", .argument = "--when-changed=10m", .publishes = false},
+    {.name = "AnotherOption", .argument = "--now", .publishes = false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arguments, PublishArguments, testing::ValuesIn(kArguments), kit::CaseName());
+
+// A relative BBS directory is taken from where the script starts, whatever
+// CDPATH an operator's shell exported: cd would otherwise go to the first
+// directory of that name it lists, and say so on standard output.
+TEST(PublishEnvironment, CdpathLeadsNowhere) {
+  kit::TempDir dir;
+  WriteBbs(dir, 'C');
+  const std::string relative = fs::relative(dir.path() + "/c/SL2", "/").string();
+  kit::TempDir decoy;
+  decoy.MakeDir(relative);
+  const std::string bulletin = dir.path() + "/c/SL2/BLT/STATES.TXT";
+  kit::ProgramRun run = Publish(dir, 'C', bulletin, "", {{"QUORVEX_BBS_DIR", relative}, {"CDPATH", decoy.path()}});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, Published(bulletin));
 }
 
 }  // namespace

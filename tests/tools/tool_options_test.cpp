@@ -11,6 +11,7 @@
 
 #include "tests/kit/case_name.h"
 #include "tests/kit/run_program.h"
+#include "tests/kit/source_tree.h"
 #include "tests/kit/temp_dir.h"
 
 namespace {

@@ -2,7 +2,8 @@
 // open-file-description locks on USER.SL2, as a node under a DOS emulator
 // there does: Wine turns the program's region locks into locks on the Linux
 // file, so the two refuse each other's locks, and the program finds the
-// node's locks before each read, which Wine would let through.
+// node's locks before each read, which Wine would let through, and holds
+// the bytes until the read is done.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,11 +11,14 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/kit/node_lock.h"
+#include "tests/kit/program_on_path.h"
 #include "tests/kit/run_program.h"
 #include "tests/kit/temp_dir.h"
+#include "tests/kit/two_node_bbs.h"
 #include "tests/windows/windows_build.h"
 #include "tools/bbsimage/bbs_image.h"
 
@@ -29,13 +33,7 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 class WindowsLiveNodes : public testing::Test {
  protected:
   void SetUp() override {
-    std::vector<std::string> locations;
-    const char* kSome[] = {"AUSTIN, TX", "TORONTO, ON", "Denver,CO", "Springfield, IL", "Chicago"};
-    for (int i = 0; i < 100; ++i) locations.push_back(kSome[i % 5]);
-    bbs.config = {.nodeNumber = 1, .nodeCount = 2, .dataPath = "", .waitMethod = 2};
-    bbs.nodes = NodesBytes(3);
-    bbs.users = MakeUserFile(locations, Shape::Random);
-    WriteBbs(bbs, dir.path(), dir.path());
+    bbs = kit::WriteTwoNodeBbs(dir.path(), 100, Shape::Random);
     userFile = dir.path() + "/USER.SL2";
     kit::ProgramRun run = Run();
     ASSERT_EQ(run.exitCode, 0) << run.out;
@@ -44,7 +42,6 @@ class WindowsLiveNodes : public testing::Test {
   kit::ProgramRun Run() {
     return windows::Run(windows::BuildFile("quorvex.exe"), {"REPORT.TXT"}, {.directory = dir.path()});
   }
-  uint32_t RecordAt(int32_t n) const { return bbs.users.dataOffset + uint32_t(n - 1) * kUserRecordSize; }
   void ExpectTheUndisturbedBulletin() { EXPECT_EQ(kit::ReadFile(dir.path() + "/REPORT.TXT"), undisturbed); }
 
   kit::TempDir dir;
@@ -65,7 +62,7 @@ TEST_F(WindowsLiveNodes, ANodesHeaderLockIsWaitedOut) {
 
 // Wine reads through the node's lock; the program must not.
 TEST_F(WindowsLiveNodes, ANodesRecordLockIsWaitedOut) {
-  kit::NodeLock node(userFile, RecordAt(50), kUserRecordSize, 2000);
+  kit::NodeLock node(userFile, bbs.users.RecordOffset(50), kUserRecordSize, 2000);
   ASSERT_TRUE(node.locked());
   Clock::time_point start = Clock::now();
   kit::ProgramRun run = Run();
@@ -74,13 +71,17 @@ TEST_F(WindowsLiveNodes, ANodesRecordLockIsWaitedOut) {
   ExpectTheUndisturbedBulletin();
 }
 
-struct flock HeaderLock(short type) {
+struct flock LockOf(short type, off_t start, off_t length) {
   struct flock lock = {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 12;
+  lock.l_start = start;
+  lock.l_len = length;
   return lock;
+}
+
+struct flock HeaderLock(short type) {
+  return LockOf(type, 0, 12);
 }
 
 // The program holds its header lock for an instant while it reads the
@@ -114,6 +115,46 @@ TEST_F(WindowsLiveNodes, ItsHeaderLockRefusesANode) {
   }
   close(fd);
   EXPECT_TRUE(refused) << "the node never saw the program's header lock";
+}
+
+// A record the program reads stays locked until the read is done, as DOS
+// refuses a node the bytes of a read under way: no node can lock it and
+// change it between the program's look for others' locks and its read.
+// strace stretches the first read of a record (the third read of
+// USER.SL2) to half a second; a node that sees a record locked asks for it
+// a tenth of a second later and must be refused.
+TEST(WindowsRecordReads, ARecordStaysLockedUntilItsReadIsDone) {
+  std::string strace = kit::ProgramOnPath("strace", "strace");
+  ASSERT_FALSE(strace.empty());
+  kit::TempDir dir;
+  Bbs bbs;
+  bbs.config = {.nodeNumber = 1, .nodeCount = 2, .dataPath = ""};
+  bbs.users = MakeUserFile({"AUSTIN, TX", "TORONTO, ON", "Denver,CO"}, Shape::Random);
+  WriteBbs(bbs, dir.path(), dir.path());
+  std::string userFile = dir.path() + "/USER.SL2";
+  std::vector<std::string> command = {
+      "-o", "/dev/null",          "-P", userFile,
+      "-e", "trace=read,pread64", "-e", "inject=read,pread64:delay_enter=500000:when=3"};
+  for (const std::string& word : windows::WineCommand(windows::BuildFile("quorvex.exe"), {"REPORT.TXT"})) {
+    command.push_back(word);
+  }
+  kit::Child program(strace, command, {.directory = dir.path()});
+  int fd = open(userFile.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::string answer;
+  for (Clock::time_point start = Clock::now(); answer.empty() && SecondsSince(start) < 10.0;) {
+    struct flock look = LockOf(F_WRLCK, off_t(bbs.users.dataOffset), 0);
+    ASSERT_EQ(fcntl(fd, F_OFD_GETLK, &look), 0);
+    if (look.l_type == F_UNLCK) continue;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    struct flock take = LockOf(F_WRLCK, look.l_start, look.l_len);
+    answer = fcntl(fd, F_OFD_SETLK, &take) == 0 ? "granted" : "refused";
+  }
+  close(fd);
+  EXPECT_EQ(answer, "refused") << "granted: the program let go of the record before its read was done";
+  program.CloseInput();
+  kit::ProgramRun run = program.Wait();
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "tests/kit/case_name.h"
 #include "tests/kit/run_program.h"
+#include "tests/kit/small_bbs.h"
 #include "tests/kit/temp_dir.h"
 #include "tests/windows/windows_build.h"
 #include "tools/bbsimage/bbs_image.h"
@@ -44,10 +45,7 @@ class WindowsReportOverBbsFile : public testing::TestWithParam<OverCase> {};
 TEST_P(WindowsReportOverBbsFile, IsRefusedWithError5AndTheFilesKeepTheirBytes) {
   const OverCase& c = GetParam();
   kit::TempDir root;
-  Bbs bbs;
-  bbs.config = {.nodeNumber = 1, .nodeCount = 1, .dataPath = "DATA\\"};
-  bbs.users = MakeUserFile({"Springfield, IL", "Denver,CO", "Toronto, ON"}, Shape::Random);
-  WriteBbs(bbs, root.path() + "/BBS", root.path() + "/BBS/DATA");
+  Bbs bbs = kit::WriteSmallBbs(root);
   root.Write("BBS/BLT/COPY.SL2", ConfigBytes(bbs.config));
 
   std::string argument = c.argument;
@@ -60,9 +58,7 @@ TEST_P(WindowsReportOverBbsFile, IsRefusedWithError5AndTheFilesKeepTheirBytes) {
       windows::Run(windows::BuildFile("quorvex.exe"), {argument}, {.directory = root.path() + "/BBS"});
 
   EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
-  EXPECT_EQ(root.Read("BBS/CONFIG.SL2"), ConfigBytes(bbs.config));
-  EXPECT_EQ(root.Read("BBS/DATA/NODES.SL2"), bbs.nodes);
-  EXPECT_EQ(root.Read("BBS/DATA/USER.SL2"), UserFileBytes(bbs.users));
+  kit::ExpectSmallBbsKept(root, bbs);
   std::vector<uint8_t> copy = root.Read("BBS/BLT/COPY.SL2");
   if (c.exitCode == 0) {
     std::string end = "\\no\r\n\r\n\r\n";

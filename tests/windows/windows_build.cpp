@@ -38,6 +38,12 @@ std::unique_ptr<kit::Child> Start(const std::string& program, const std::vector<
   return std::make_unique<kit::Child>(Variable("QUORVEX_WINE"), UnderWine(program, arguments), start);
 }
 
+std::vector<std::string> WineCommand(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> all = UnderWine(program, arguments);
+  all.insert(all.begin(), Variable("QUORVEX_WINE"));
+  return all;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines = kit::Lines(text);
   for (std::string& line : lines) {

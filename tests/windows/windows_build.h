@@ -23,6 +23,9 @@ kit::ProgramRun Run(const std::string& program, const std::vector<std::string>& 
                     const kit::Start& start = {});
 std::unique_ptr<kit::Child> Start(const std::string& program, const std::vector<std::string>& arguments,
                                   const kit::Start& start = {});
+// Wine, the program and its arguments, for a test that runs Wine through
+// another program.
+std::vector<std::string> WineCommand(const std::string& program, const std::vector<std::string>& arguments);
 
 // The lines of a Windows program's output, without their CR LF.
 std::vector<std::string> Lines(const std::string& text);

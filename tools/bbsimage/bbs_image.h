@@ -54,6 +54,8 @@ struct UserFile {
 
   UserRecord& Record(int32_t n) { return records.at(size_t(n) - 1); }
   const UserRecord& Record(int32_t n) const { return records.at(size_t(n) - 1); }
+  // Where record n starts in the file's bytes.
+  uint32_t RecordOffset(int32_t n) const { return dataOffset + uint32_t(n - 1) * recordSize; }
   void Link(int32_t n, int32_t left, int32_t right);
 };
 

@@ -34,6 +34,7 @@
 #include "tools/bbsimage/bbs_image.h"
 #include "tools/bbsimage/user_file_stream.h"
 #include "tools/cp437/cp437.h"
+#include "tools/tool_io/removed_on_signal.h"
 #include "tools/tool_io/tool_io.h"
 
 namespace {
@@ -183,14 +184,18 @@ std::vector<std::string> TakeUsers(std::vector<std::string> locations, long user
 }
 
 // Makes DIR and the directories above it that are missing; returns those it
-// made, first the outermost, as absolute paths.
+// made, first the outermost, as absolute paths. Each is removed, when empty,
+// should a signal end makebbs.
 std::vector<fs::path> MakeDirectory(const std::string& dir) {
   std::vector<fs::path> missing;
   for (fs::path at = fs::absolute(dir); !fs::exists(at) && at != at.parent_path(); at = at.parent_path()) {
     if (at.has_filename()) missing.push_back(at);
   }
   std::reverse(missing.begin(), missing.end());
-  for (const fs::path& made : missing) fs::create_directory(made);
+  for (const fs::path& made : missing) {
+    fs::create_directory(made);
+    tool_io::RemoveOnSignal(made.string());
+  }
   return missing;
 }
 
@@ -201,8 +206,8 @@ struct Place {
   bool exists;
 };
 
-// With made, the directories missing on the way are made, and added to it
-// as absolute paths.
+// With made, the directories missing on the way are made (each removed, when
+// empty, should a signal end makebbs), and added to it as absolute paths.
 Place Locate(const std::string& dosPath, std::vector<fs::path>* made) {
   for (;;) {
     HostEntry found;
@@ -222,6 +227,7 @@ Place Locate(const std::string& dosPath, std::vector<fs::path>* made) {
     if (made == nullptr) return {host, false};
     if (mkdir(host.c_str(), 0777) != 0) throw tool_io::SystemFailure(dosPath, errno == EEXIST ? ENOTDIR : errno);
     made->push_back(fs::absolute(host));
+    tool_io::RemoveOnSignal(made->back().string());
   }
 }
 

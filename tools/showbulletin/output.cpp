@@ -40,6 +40,13 @@ Output::Output(const std::string& path) {
   if (NamesABbsFile(path) || NamesABbsFile(target)) {
     throw tool_io::Failure(path, "names a BBS file, which showbulletin never writes");
   }
+  // One of its own descriptors (-o /dev/stdout) is written as standard
+  // output is, never replaced: a >> behind it appends.
+  if (int descriptor = tool_io::DescriptorNamed(target); descriptor >= 0) {
+    fd_ = fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (fd_ < 0) throw tool_io::SystemFailure(path, errno);
+    return;
+  }
   struct stat info;
   if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
     fd_ = open(target.c_str(), O_WRONLY | O_CLOEXEC);

@@ -2,7 +2,8 @@
 // (a file behind it is never emptied first, so >> appends); or the file that
 // -o names, made anew beside it and renamed over it only once the output is
 // whole, so that any failure leaves it as it was; or a device or FIFO that
-// -o names, written as it is. No BBS file is ever an output.
+// -o names, or one of the tool's own descriptors (/dev/stdout), written as
+// it is. No BBS file is ever an output.
 #pragma once
 
 #include <unistd.h>

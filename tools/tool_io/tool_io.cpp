@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <new>
 
 #include "platform/host/uninterrupted.h"
+#include "tools/tool_io/removed_on_signal.h"
 
 namespace tool_io {
 
@@ -28,6 +30,31 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// As many links as the kernel follows in one path.
+constexpr int kMostLinks = 40;
+
+// The kernel's rule for links in a directory that everyone may write and
+// only owners may delete from (/tmp; fs.protected_symlinks): one is followed
+// only when the follower or the directory's owner made it, so that nobody
+// leads another user's writes elsewhere by a link put in their way. Kept
+// here whatever the system's setting, since a path resolved here reaches a
+// rename, which that setting does not guard.
+bool MayFollow(const struct stat& link, const std::string& directory) {
+  struct stat shared;
+  if (stat(directory.c_str(), &shared) != 0) return false;
+  bool everyones = (shared.st_mode & S_ISVTX) != 0 && (shared.st_mode & S_IWOTH) != 0;
+  return !everyones || link.st_uid == geteuid() || link.st_uid == shared.st_uid;
+}
+
+// A descriptor left non-blocking by whoever shares it (a full pipe, an empty
+// one) is waited on until it is ready, as a blocking one would be; true when
+// the call is to be made again.
+bool WaitedUntilReady(int fd, short ready) {
+  if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+  struct pollfd wanted = {fd, ready, 0};
+  return Uninterrupted([&] { return poll(&wanted, 1, -1); }) >= 0;
+}
+
 }  // namespace
 
 std::runtime_error Failure(const std::string& file, const std::string& reason) {
@@ -38,9 +65,51 @@ std::runtime_error SystemFailure(const std::string& file, int error) { return Fa
 
 std::string InputName(const std::string& path) { return path == kStandardStream ? "standard input" : path; }
 
+// Where this process's descriptors are: /proc/PID/fd, and its thread's.
+bool InOwnDescriptors(const std::string& directory) {
+  const std::string process = "/proc/" + std::to_string(getpid());
+  return directory == process + "/fd" || directory == process + "/task/" + std::to_string(getpid()) + "/fd";
+}
+
 std::string Resolved(const std::string& path) {
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+  // Followed one link at a time, as the kernel follows them for an open.
+  std::string at = path.rfind('/', 0) == 0 ? "" : std::filesystem::current_path().string();
+  if (at == "/") at.clear();  // "" is the root
+  std::string rest = path;
+  for (int links = 0;;) {
+    size_t start = rest.find_first_not_of('/');
+    if (start == std::string::npos) return at.empty() ? "/" : at;
+    size_t end = rest.find('/', start);
+    const std::string name = rest.substr(start, end - start);
+    rest = end == std::string::npos ? "" : rest.substr(end);
+    if (name == "." || name == "..") {
+      if (name == ".." && !at.empty()) at.erase(at.rfind('/'));
+      continue;
+    }
+    const std::string next = at + "/" + name;
+    struct stat link;
+    if (lstat(next.c_str(), &link) != 0) return path;
+    if (!S_ISLNK(link.st_mode)) {
+      at = next;
+      continue;
+    }
+    if (InOwnDescriptors(at)) return next;
+    if (++links > kMostLinks) throw SystemFailure(path, ELOOP);
+    if (!MayFollow(link, at.empty() ? "/" : at)) throw SystemFailure(path, EACCES);
+    char target[PATH_MAX];
+    ssize_t length = readlink(next.c_str(), target, sizeof target);
+    if (length <= 0 || size_t(length) == sizeof target) return path;
+    if (target[0] == '/') at.clear();
+    rest = std::string(target, size_t(length)) + rest;
+  }
+}
+
+int DescriptorNamed(const std::string& resolved) {
+  size_t slash = resolved.rfind('/');
+  if (slash == std::string::npos || !InOwnDescriptors(resolved.substr(0, slash))) return -1;
+  const std::string number = resolved.substr(slash + 1);
+  if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoi(number);
 }
 
 void ReadPieces(const std::string& path, const std::function<void(std::string_view)>& piece) {
@@ -56,6 +125,7 @@ void ReadPieces(const std::string& path, const std::function<void(std::string_vi
   char buffer[kPiece];
   for (;;) {
     ssize_t got = Uninterrupted([&] { return read(fd, buffer, sizeof buffer); });
+    if (got < 0 && WaitedUntilReady(fd, POLLIN)) continue;
     if (got < 0) throw SystemFailure(name, errno);
     if (got == 0) return;
     piece(std::string_view(buffer, size_t(got)));
@@ -74,6 +144,7 @@ std::string ReadWhole(const std::string& path, size_t limit, const std::string& 
 void WriteWhole(int fd, const std::string& name, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t put = Uninterrupted([&] { return write(fd, bytes.data(), bytes.size()); });
+    if (put < 0 && WaitedUntilReady(fd, POLLOUT)) continue;
     if (put < 0) throw SystemFailure(name, errno);
     bytes.remove_prefix(size_t(put));
   }
@@ -101,6 +172,7 @@ NewFile::NewFile(const std::string& path, const std::string& shown) : path_(path
   temporary_ = (where.parent_path() / name).string();
   fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
   if (fd_ < 0) throw SystemFailure(shown_, errno);
+  RemoveOnSignal(temporary_);
   writer_ = Writer(fd_, shown_);
   mode_t mode = NewFileMode();
   if (replacing) {
@@ -113,6 +185,7 @@ NewFile::NewFile(const std::string& path, const std::string& shown) : path_(path
   if (fchmod(fd_, mode) != 0) {
     int error = errno;
     unlink(temporary_.c_str());
+    KeepOnSignal(temporary_);
     close(fd_);
     throw SystemFailure(shown_, error);
   }
@@ -120,7 +193,9 @@ NewFile::NewFile(const std::string& path, const std::string& shown) : path_(path
 
 NewFile::~NewFile() {
   if (fd_ >= 0) close(fd_);
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (temporary_.empty()) return;
+  unlink(temporary_.c_str());
+  KeepOnSignal(temporary_);
 }
 
 void NewFile::Finish() {
@@ -141,11 +216,13 @@ void NewFile::PutInPlace(bool replace) {
     done = rename(temporary_.c_str(), path_.c_str());
   }
   if (done != 0) throw SystemFailure(shown_, errno);
+  KeepOnSignal(temporary_);
   temporary_.clear();
 }
 
 int Run(const char* program, char** argv, const std::function<int()>& body) {
   argv[0] = const_cast<char*>(program);
+  RemoveOnEndingSignals();
   try {
     return body();
   } catch (const std::filesystem::filesystem_error& e) {

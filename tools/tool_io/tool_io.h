@@ -28,18 +28,25 @@ std::runtime_error SystemFailure(const std::string& file, int error);
 std::string InputName(const std::string& path);
 
 // The file that path leads to, its links followed; path itself when it
-// leads nowhere yet.
+// leads nowhere yet. A link that another user put in a directory everyone
+// may write (/tmp) is refused, as the kernel refuses to follow it for an
+// open (EACCES). A name of one of this process's own descriptors
+// (/dev/stdout, /dev/fd/N) is resolved as far as /proc/PID/fd/N.
 std::string Resolved(const std::string& path);
+// The descriptor that a path Resolved names, or -1 for any other path.
+int DescriptorNamed(const std::string& resolved);
 
-// Hands a file's bytes to piece as they are read; "-" reads standard input.
+// Hands a file's bytes to piece as they are read; "-" reads standard input
+// (waited on while it is non-blocking and empty).
 void ReadPieces(const std::string& path, const std::function<void(std::string_view)>& piece);
 
 // All of a file's bytes; a file longer than limit is refused with
 // "FILE: tooLong".
 std::string ReadWhole(const std::string& path, size_t limit, const std::string& tooLong);
 
-// All of bytes to fd, carried on after interruptions and partial writes.
-// This is the tools' one loop of writes.
+// All of bytes to fd, carried on after interruptions and partial writes,
+// and waiting while a non-blocking descriptor is full. This is the tools'
+// one loop of writes.
 void WriteWhole(int fd, const std::string& name, std::string_view bytes);
 
 // Bytes gathered into large writes (a user file comes a record at a time).
@@ -59,7 +66,8 @@ class Writer {
 // by a rename, so that whoever opens path meets the old file or the new one,
 // never a part, and a process that has the old one open keeps it. The new
 // file takes the mode, and where it may the owner, of the file it replaces.
-// Until it is put in place, a failure or the end of the object removes it.
+// Until it is put in place, a failure, the end of the object or a signal
+// that ends the tool removes it.
 class NewFile {
  public:
   // shown is path as messages name it.
@@ -86,7 +94,8 @@ class NewFile {
 
 // Runs a tool's body and returns its exit code; whatever it throws becomes
 // the one line "PROGRAM: what went wrong" and exit code 1. argv[0] becomes
-// the program's name, which getopt puts before its own messages.
+// the program's name, which getopt puts before its own messages. The ending
+// signals remove what the tool has not put in place (removed_on_signal.h).
 int Run(const char* program, char** argv, const std::function<int()>& body);
 
 // A wrong option or operand: "PROGRAM: message" and exit code 2.

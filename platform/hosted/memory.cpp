@@ -1,7 +1,7 @@
-// The heap and the word stores, from the process heap of Windows.
+// The heap and the word stores, from the C library's allocator.
 #include "platform/services/memory.h"
 
-#include <windows.h>
+#include <stdlib.h>
 
 namespace {
 
@@ -11,19 +11,15 @@ namespace {
 uint32_t** stores;
 size_t storeCount;
 
-void* Take(size_t bytes) { return ::HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, bytes == 0 ? 1 : bytes); }
-void Give(void* block) { ::HeapFree(GetProcessHeap(), 0, block); }
-
 // A free place in the table, made when there is none; false when no memory is left for it.
 bool FreePlace(size_t& place) {
   for (place = 0; place < storeCount; ++place) {
     if (stores[place] == nullptr) return true;
   }
   size_t count = storeCount == 0 ? 16 : storeCount * 2;
-  auto* grown = static_cast<uint32_t**>(Take(count * sizeof *stores));
+  auto* grown = static_cast<uint32_t**>(realloc(stores, count * sizeof *stores));
   if (grown == nullptr) return false;
-  for (size_t i = 0; i < storeCount; ++i) grown[i] = stores[i];
-  if (stores != nullptr) Give(stores);
+  for (size_t i = storeCount; i < count; ++i) grown[i] = nullptr;
   stores = grown;
   storeCount = count;
   return true;
@@ -31,16 +27,15 @@ bool FreePlace(size_t& place) {
 
 }  // namespace
 
-void* HeapAlloc(uint16_t bytes) { return Take(bytes); }
+void* HeapAlloc(uint16_t bytes) { return malloc(bytes == 0 ? 1 : bytes); }
 
-void HeapFree(void* block, uint16_t /*bytes*/) { Give(block); }
+void HeapFree(void* block, uint16_t /*bytes*/) { free(block); }
 
-// The process heap gives every block zeroed.
 bool WordStoreCreate(WordStore& store, uint32_t words) {
   store = WordStore{0, 0};
   size_t place = 0;
   if (!FreePlace(place)) return false;
-  auto* memory = static_cast<uint32_t*>(Take(size_t(words) * sizeof(uint32_t)));
+  auto* memory = static_cast<uint32_t*>(calloc(words == 0 ? 1 : words, sizeof(uint32_t)));
   if (memory == nullptr) return false;
   stores[place] = memory;
   store = WordStore{uint32_t(place + 1), words};
@@ -59,7 +54,7 @@ void WordStorePut(WordStore& store, uint32_t index, uint32_t value) {
 
 void WordStoreRelease(WordStore& store) {
   if (store.block != 0) {
-    Give(stores[store.block - 1]);
+    free(stores[store.block - 1]);
     stores[store.block - 1] = nullptr;
   }
   store = WordStore{0, 0};

@@ -1,4 +1,4 @@
-#include "platform/host/dos_device_names.h"
+#include "platform/hosted/dos_device_names.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
-// DOS date and time and the BIOS tick count, all from Windows's local time.
+// DOS date and time and the BIOS tick count, all from the system's local
+// time. The system keeps its own date and moves it on at midnight by itself.
 #include "platform/services/clocks.h"
 
-#include <windows.h>
-
-#include "platform/win/sleep.h"
+#include "platform/calendar.h"
+#include "platform/hosted/local_time.h"
+#include "platform/hosted/sleep.h"
 
 namespace {
 
@@ -13,19 +14,15 @@ constexpr uint32_t kLastTickOfDay = kTicksPerDay - 1;
 
 // Ticks since local midnight at the PC timer's 1193180/65536 per second.
 uint32_t TicksSinceMidnight() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  uint64_t milliseconds =
-      ((uint64_t(now.wHour) * 60 + now.wMinute) * 60 + now.wSecond) * 1000 + uint64_t(now.wMilliseconds);
-  uint64_t ticks = milliseconds * kPitHertz / 1000 / kPitDivisor;
+  LocalTime now = ReadLocalTime();
+  uint64_t seconds = (uint64_t(now.hour) * 60 + now.minute) * 60 + now.second;
+  uint64_t timerCycles = seconds * kPitHertz + uint64_t(now.nanoseconds) * kPitHertz / 1000000000;
+  uint64_t ticks = timerCycles / kPitDivisor;
+  // A leap second must not run the count past the day's last tick.
   return ticks > kLastTickOfDay ? kLastTickOfDay : uint32_t(ticks);
 }
 
-uint8_t Hundredths() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  return uint8_t(now.wMilliseconds / 10);
-}
+uint8_t Hundredths() { return uint8_t(ReadLocalTime().nanoseconds / 10000000); }
 
 // The waits spin on a clock until it changes, which on DOS costs up to a tick
 // of processor time per wait. Here a reading equal to the caller's last one
@@ -42,25 +39,19 @@ Reading Polled(Reading (*read)(), Reading& last) {
   return value;
 }
 
-bool IsLeapYear(uint16_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
-
 }  // namespace
 
 void DosGetDate(uint16_t& year, uint8_t& month, uint8_t& day) {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  year = now.wYear;
-  month = uint8_t(now.wMonth);
-  day = uint8_t(now.wDay);
+  LocalTime now = ReadLocalTime();
+  year = now.year;
+  month = now.month;
+  day = now.day;
 }
 
-// Checks the date as DOS does but never sets Windows's clock, which keeps
-// its own date and moves it on at midnight by itself.
+// Checks the date as DOS does but never sets the system's clock.
 uint8_t DosSetDate(uint16_t year, uint8_t month, uint8_t day) {
-  static const uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1) return 0xFF;
-  uint8_t last = uint8_t(kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0));
-  return day > last ? 0xFF : 0x00;
+  bool valid = year >= 1980 && year <= 2099 && day >= 1 && day <= DaysInMonth(year, month);
+  return valid ? 0x00 : 0xFF;
 }
 
 uint8_t DosTimeHundredths() {
@@ -68,7 +59,7 @@ uint8_t DosTimeHundredths() {
   return Polled(Hundredths, last);
 }
 
-// Windows's date moves on by itself, so no midnight is ever reported.
+// No midnight is ever reported: the system's date has moved on by itself.
 uint8_t BiosTimeOfDay(uint32_t& ticks) {
   static uint32_t last = ~0u;
   ticks = Polled(TicksSinceMidnight, last);

@@ -1,8 +1,9 @@
-// No DOS multitasker runs on Windows itself: every probe answers "absent",
-// and giving the time slice away gives the processor to Windows for a moment.
+// No DOS multitasker runs on Linux or on Windows itself: every probe answers
+// "absent", and giving the time slice away gives the processor to the
+// system for a moment.
 #include "platform/services/multitasker.h"
 
-#include "platform/win/sleep.h"
+#include "platform/hosted/sleep.h"
 
 uint8_t ProbeDesqview() { return 0xFF; }
 uint8_t ProbeWindowsEnhanced() { return 0x00; }

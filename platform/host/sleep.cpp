@@ -1,9 +1,6 @@
-// A real sleep that gives the processor to the host, whatever signals arrive.
-#pragma once
+#include "platform/hosted/sleep.h"
 
 #include <time.h>
-
-#include <cstdint>
 
 #include "platform/host/uninterrupted.h"
 
@@ -11,13 +8,11 @@
 // interruption. A relative sleep made again with the time left would gain
 // the kernel's timer slack at each restart, so that a stream of signals
 // could stretch a one-second pause without end.
-inline void SleepNanoseconds(uint64_t nanoseconds) {
+void SleepMilliseconds(uint32_t milliseconds) {
   struct timespec deadline;
   clock_gettime(CLOCK_MONOTONIC, &deadline);
-  uint64_t end = uint64_t(deadline.tv_nsec) + nanoseconds;
+  uint64_t end = uint64_t(deadline.tv_nsec) + uint64_t(milliseconds) * 1000000;
   deadline.tv_sec += time_t(end / 1000000000);
   deadline.tv_nsec = long(end % 1000000000);
   UninterruptedErrorNumber([&] { return clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr); });
 }
-
-inline void SleepMilliseconds(uint32_t milliseconds) { SleepNanoseconds(uint64_t(milliseconds) * 1000000); }
