@@ -107,27 +107,42 @@ void RefreshStaleSize(BinaryFile& file) {
   FailOnError(FileClose(fresh), SiteRefreshCloseFresh);
 }
 
-uint16_t Attempt(FileOp op, BinaryFile& file, void* buffer, int32_t position, uint16_t count) {
-  uint16_t code = FileSeek(file, position);
+// One read or write: count bytes at position, through buffer.
+struct Request {
+  FileOp op;
+  BinaryFile* file;
+  void* buffer;
+  int32_t position;
+  uint16_t count;
+};
+
+uint16_t Attempt(const Request& request) {
+  uint16_t code = FileSeek(*request.file, request.position);
   if (code != 0) return code;
-  return op == OpRead ? FileRead(file, buffer, count) : FileWrite(file, buffer, count);
+  if (request.op == OpRead) return FileRead(*request.file, request.buffer, request.count);
+  return FileWrite(*request.file, request.buffer, request.count);
 }
 
-// Reads or writes, waiting out other processes' locks and denied access.
-// Nearly every transfer is done at its first attempt, which the loop below
-// never reaches.
-void Transfer(FileOp op, BinaryFile& file, void* buffer, int32_t position, uint16_t count) {
-  uint16_t code = Attempt(op, file, buffer, position, count);
+// After a first attempt that failed with code: a short read is tried once
+// more after a look for a longer file, and other processes' locks and denied
+// access are waited out.
+void TryAgain(const Request& request, uint16_t code) {
   if (code == ErrShortRead) {
-    RefreshStaleSize(file);
-    code = Attempt(op, file, buffer, position, count);
+    RefreshStaleSize(*request.file);
+    code = Attempt(request);
   }
   for (uint16_t failures = 0; IsContention(code);) {
     WaitTicks(kRetryTicks);
     if (++failures > kTransferRetries) break;
-    code = Attempt(op, file, buffer, position, count);
+    code = Attempt(request);
   }
-  if (code != 0) ReportFileError(file, op, code);
+  if (code != 0) ReportFileError(*request.file, request.op, code);
+}
+
+// Reads or writes. Nearly every transfer is done at its first attempt.
+void Transfer(const Request& request) {
+  uint16_t code = Attempt(request);
+  if (code != 0) TryAgain(request, code);
 }
 
 uint16_t LockRegion(FileOp op, uint16_t handle, uint32_t offset, uint32_t length) {
@@ -224,7 +239,7 @@ void ReadSharedRecord(SharedFile& file, int32_t record, void* buffer) {
 }
 
 void ReadAt(BinaryFile& file, void* buffer, int32_t position, uint16_t count) {
-  Transfer(OpRead, file, buffer, position, count);
+  Transfer({OpRead, &file, buffer, position, count});
 }
 
 void StopShortRead(BinaryFile& file) {
@@ -234,7 +249,7 @@ void StopShortRead(BinaryFile& file) {
 
 void WriteAt(BinaryFile& file, const void* buffer, int32_t position, uint16_t count) {
   // A write only reads from the buffer.
-  Transfer(OpWrite, file, const_cast<void*>(buffer), position, count);
+  Transfer({OpWrite, &file, const_cast<void*>(buffer), position, count});
 }
 
 const char* FileNameOf(const BinaryFile& file) { return file.name; }

@@ -150,8 +150,11 @@ void StartWalk() {
 void TreeWalkStartup() { AddExitHook(ReleaseWalkMemory); }
 
 // In order, with the reads of the recursive form: left subtree, the record
-// (read again when it has a left subtree), then the right subtree.
-void WalkUserTree(int32_t root) {
+// (read again when it has a left subtree), then the right subtree. The
+// compiler builds everything the walk calls into it, wherever it sees the
+// code (in the Linux build the backend's reads too), so that a record's read
+// and count cost no calls on the way.
+[[gnu::flatten]] void WalkUserTree(int32_t root) {
   if (root == 0) return;
   StartWalk();
   int32_t record = root;

@@ -7,6 +7,11 @@ namespace {
 constexpr uint32_t kAnswerReads = 4096;
 constexpr uint64_t kAnswerNanoseconds = 1000000;
 
+uint32_t transfers;
+// The clock as read at the transfer under way, shared by the answers it asks.
+bool readAtThisTransfer;
+uint64_t reading;
+
 // False where the clock cannot be read; no answer then stands at all.
 bool ReadClock(uint64_t& nanoseconds) {
   struct timespec now;
@@ -17,11 +22,19 @@ bool ReadClock(uint64_t& nanoseconds) {
 
 }  // namespace
 
+void CountTransfer() {
+  ++transfers;
+  readAtThisTransfer = false;
+}
+
+bool ClockReadingDue() { return transfers % kTransfersPerClockReading == 0; }
+
 void TakeAnswer(CachedAnswer& answer) { answer.readsLeft = ReadClock(answer.takenAt) ? kAnswerReads : 0; }
 
 bool AnswerStillYoung(CachedAnswer& answer) {
-  uint64_t now = 0;
-  if (ReadClock(now) && now - answer.takenAt <= kAnswerNanoseconds) return true;
+  if (!readAtThisTransfer) readAtThisTransfer = ReadClock(reading);
+  // An answer taken after the reading, at this transfer, is younger still.
+  if (readAtThisTransfer && reading <= answer.takenAt + kAnswerNanoseconds) return true;
   answer.readsLeft = 0;
   return false;
 }

@@ -1,6 +1,5 @@
 #include "platform/host/file_view.h"
 
-#include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,12 +15,14 @@
 // A file that another process cuts shorter while it is mapped raises SIGBUS
 // on any read of its pages past the new end. The size is looked at before a
 // copy (see ReadThroughView), but the cut can come between that look and the
-// copy. So the copy alone runs under a SIGBUS handler that jumps back out of
-// it; the read is then made again with pread, which answers as the file now
-// is: short, or an error. The handler takes only faults inside the source of
-// the copy in progress; any other SIGBUS goes to the action that was there
-// before. It runs with SIGBUS left unblocked (SA_NODEFER), so the jump needs
-// no signal mask restored and a copy costs no system call.
+// copy. So the copy runs under a SIGBUS handler that maps a page of zeros
+// over the page that faulted and notes the fault; the copy then runs to its
+// end over zeros, and the read, seeing the note, drops the mapping and is
+// made again with pread, which answers as the file now is: short, or an
+// error. The next read maps the file afresh. The handler takes only faults
+// inside the source of the copy in progress; any other SIGBUS, or one whose
+// page of zeros cannot be had, goes to the action that was there before.
+// mmap is a bare system call, safe in a signal handler.
 
 namespace {
 
@@ -30,13 +31,21 @@ constexpr uint64_t kDosSizeLimit = 0xFFFFFFFF;
 
 const uint8_t* volatile guardFrom;
 const uint8_t* volatile guardTo;
-sigjmp_buf* volatile guardJump;
+volatile bool copyFaulted;
+uintptr_t pageSize;
 struct sigaction previousBusAction;
+
+bool PutZerosOver(const uint8_t* at) {
+  void* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(at) & ~(pageSize - 1));
+  return mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED;
+}
 
 void OnBusError(int, siginfo_t* info, void*) {
   auto* at = static_cast<const uint8_t*>(info->si_addr);
-  sigjmp_buf* jump = guardJump;
-  if (jump != nullptr && at >= guardFrom && at < guardTo) siglongjmp(*jump, 1);
+  if (at >= guardFrom && at < guardTo && PutZerosOver(at)) {
+    copyFaulted = true;
+    return;
+  }
   // Not ours. A fault repeats under the earlier action; a sent signal is sent again.
   sigaction(SIGBUS, &previousBusAction, nullptr);
   if (info->si_code <= 0) raise(SIGBUS);
@@ -45,29 +54,29 @@ void OnBusError(int, siginfo_t* info, void*) {
 bool GuardCopies() {
   static bool installed = false;
   if (installed) return true;
+  pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
   struct sigaction action = {};
   action.sa_sigaction = OnBusError;
-  action.sa_flags = SA_SIGINFO | SA_NODEFER;
+  action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   installed = sigaction(SIGBUS, &action, &previousBusAction) == 0;
   return installed;
 }
 
-// False when the file turned out shorter than the bytes copied.
-bool CopyOut(const FileView& view, uint64_t position, uint8_t* to, size_t count) {
-  sigjmp_buf jump;
-  if (sigsetjmp(jump, 0) != 0) {
-    guardJump = nullptr;
-    return false;
-  }
+// False when the file turned out shorter than the bytes copied: the mapping,
+// holed with zeros, is dropped, and the next read maps the file again.
+bool CopyOut(FileView& view, uint64_t position, uint8_t* to, size_t count) {
   guardFrom = view.base + position;
   guardTo = view.base + position + count;
-  guardJump = &jump;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   memcpy(to, view.base + position, count);
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  guardJump = nullptr;
-  return true;
+  guardFrom = nullptr;
+  guardTo = nullptr;
+  if (!copyFaulted) return true;
+  copyFaulted = false;
+  CloseView(view);
+  return false;
 }
 
 void GiveUpMapping(FileView& view) {
@@ -147,7 +156,7 @@ bool PrefetchBytes(const FileView& view, uint64_t position, uint16_t count) {
   return true;
 }
 
-bool PeekBytes(const FileView& view, uint64_t position, uint8_t* to, uint16_t count) {
+bool PeekBytes(FileView& view, uint64_t position, uint8_t* to, uint16_t count) {
   return Within(view, position, count) && CopyOut(view, position, to, count);
 }
 

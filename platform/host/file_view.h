@@ -47,7 +47,7 @@ void ViewCutToNothing(FileView& view);
 bool PrefetchBytes(const FileView& view, uint64_t position, uint16_t count);
 // Copies count bytes at position as the mapping holds them now, under the
 // SIGBUS guard; false where they are not all there to copy.
-bool PeekBytes(const FileView& view, uint64_t position, uint8_t* to, uint16_t count);
+bool PeekBytes(FileView& view, uint64_t position, uint8_t* to, uint16_t count);
 // The size for DOS: the file's own, or 4 GB less a byte (the largest that
 // 32-bit DOS positions express) for a longer one; nothing beyond is read.
 uint64_t DosSize(const struct stat& info);

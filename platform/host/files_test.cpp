@@ -30,6 +30,16 @@ constexpr uint8_t kReadWrite = 0x42;  // deny none
 class DosFiles : public testing::Test {
  protected:
   kit::HostDrive drive;
+
+  // The bytes a read of count (at most 256) at position at gives.
+  static std::string ReadAt(uint16_t handle, int32_t at, uint16_t count) {
+    int32_t position = 0;
+    uint16_t done = 0;
+    char bytes[256];
+    DosSeek(handle, at, SeekFromStart, position);
+    EXPECT_EQ(DosRead(handle, bytes, count, done), 0);
+    return std::string(bytes, done);
+  }
 };
 
 struct Refusal {
@@ -128,25 +138,33 @@ TEST_F(DosFiles, AReadOnlyFileSystemIsAWriteProtectedDisk) {
 // at once, whatever the file becomes.
 TEST_F(DosFiles, ReadsFollowAFileThatGrowsAndEndOnceItIsCutBelowThem) {
   std::string path = drive.Write("USER.SL2", std::string(65536, 'a'));
-  uint16_t handle = 0, done = 0;
+  uint16_t handle = 0;
   ASSERT_EQ(DosOpen("USER.SL2", kReadWrite, handle), 0);
-  int32_t position = 0;
-  char bytes[256];
-  auto readAt = [&](int32_t at, uint16_t count) {
-    DosSeek(handle, at, SeekFromStart, position);
-    EXPECT_EQ(DosRead(handle, bytes, count, done), 0);
-    return std::string(bytes, done);
-  };
-  EXPECT_EQ(readAt(0, 4), "aaaa");
+  EXPECT_EQ(ReadAt(handle, 0, 4), "aaaa");
   ASSERT_EQ(truncate(path.c_str(), 65536 + 8192), 0);
-  EXPECT_EQ(readAt(65536 + 8000, 256), std::string(192, '\0'));
+  EXPECT_EQ(ReadAt(handle, 65536 + 8000, 256), std::string(192, '\0'));
   // Every page past the first is gone: short, before any look at the size.
   ASSERT_EQ(truncate(path.c_str(), 100), 0);
-  EXPECT_EQ(readAt(32768, 4), "");
+  EXPECT_EQ(ReadAt(handle, 32768, 4), "");
   // That read's look found the file cut below the bytes read.
-  EXPECT_EQ(readAt(0, 4), "");
+  EXPECT_EQ(ReadAt(handle, 0, 4), "");
   ASSERT_EQ(truncate(path.c_str(), 65536 + 8192), 0);
-  EXPECT_EQ(readAt(0, 4), "");
+  EXPECT_EQ(ReadAt(handle, 0, 4), "");
+  EXPECT_EQ(DosClose(handle), 0);
+}
+
+// A copy that meets a page cut away reads zeros put in its place; the read
+// comes up short, and once the file is long again no read sees those zeros.
+TEST_F(DosFiles, AFileMadeLongAgainAfterACutPageReadsItsNewBytes) {
+  std::string path = drive.Write("USER.SL2", std::string(65536, 'a'));
+  uint16_t handle = 0;
+  ASSERT_EQ(DosOpen("USER.SL2", kReadWrite, handle), 0);
+  EXPECT_EQ(ReadAt(handle, 0, 4), "aaaa");
+  ASSERT_EQ(truncate(path.c_str(), 100), 0);
+  EXPECT_EQ(ReadAt(handle, 32768, 4), "");
+  drive.Write("USER.SL2", std::string(65536, 'b'));
+  EXPECT_EQ(ReadAt(handle, 32768, 4), "bbbb");
+  EXPECT_EQ(ReadAt(handle, 0, 4), "bbbb");
   EXPECT_EQ(DosClose(handle), 0);
 }
 
@@ -163,26 +181,20 @@ class CutInsideTheLastPage : public DosFiles, public testing::WithParamInterface
 
 TEST_P(CutInsideTheLastPage, EndsEveryReadOnceALookFindsIt) {
   std::string path = drive.Write("USER.SL2", std::string(26624, 'a'));
-  uint16_t handle = 0, done = 0;
+  uint16_t handle = 0;
   ASSERT_EQ(DosOpen("USER.SL2", kReadWrite, handle), 0);
-  int32_t position = 0;
-  char bytes[256];
-  auto readAt = [&](int32_t at, uint16_t count) {
-    DosSeek(handle, at, SeekFromStart, position);
-    EXPECT_EQ(DosRead(handle, bytes, count, done), 0);
-    return std::string(bytes, done);
-  };
-  EXPECT_EQ(readAt(26368, 256), std::string(256, 'a'));
+  EXPECT_EQ(ReadAt(handle, 26368, 256), std::string(256, 'a'));
   ASSERT_EQ(truncate(path.c_str(), 26368), 0);
-  EXPECT_EQ(readAt(26368, 256), std::string(256, '\0')) << "the page still shows bytes past the end";
+  EXPECT_EQ(ReadAt(handle, 26368, 256), std::string(256, '\0')) << "the page still shows bytes past the end";
   if (GetParam().seekFromTheEnd) {
+    int32_t position = 0;
     EXPECT_EQ(DosSeek(handle, 0, SeekFromEnd, position), 0);
     EXPECT_EQ(position, 26368);
   } else {
-    EXPECT_EQ(readAt(26624, 4), "");
+    EXPECT_EQ(ReadAt(handle, 26624, 4), "");
   }
-  EXPECT_EQ(readAt(26368, 256), "");
-  EXPECT_EQ(readAt(0, 4), "");
+  EXPECT_EQ(ReadAt(handle, 26368, 256), "");
+  EXPECT_EQ(ReadAt(handle, 0, 4), "");
   EXPECT_EQ(DosClose(handle), 0);
 }
 

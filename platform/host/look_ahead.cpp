@@ -27,7 +27,7 @@ bool RecordAt(const RecordLinks& links, int32_t record, uint64_t& position) {
 
 // The record that the record at position leads to: the first of its links
 // that is not 0. 0 where it cannot be seen or leads nowhere.
-int32_t Next(const RecordLinks& links, const FileView& view, uint64_t position) {
+int32_t Next(const RecordLinks& links, FileView& view, uint64_t position) {
   // A single look covers the bytes from the first link to the end of the last.
   uint8_t first = links.linkAt[0] < links.linkAt[1] ? links.linkAt[0] : links.linkAt[1];
   uint8_t last = links.linkAt[0] < links.linkAt[1] ? links.linkAt[1] : links.linkAt[0];
@@ -67,7 +67,7 @@ void PrefetchRecords(HostFile& file, const RecordLinks& links, int32_t record) {
   Add(ahead, file.view, position);
 }
 
-void LookAheadMoveOn(LookAhead& ahead, const FileView& view) {
+void LookAheadMoveOn(LookAhead& ahead, FileView& view) {
   ++ahead.reads;
   for (uint8_t step = 0; step < kStepsPerRead && ahead.count != 0; ++step) {
     LookAhead::Chain chain = ahead.chains[ahead.oldest];

@@ -36,8 +36,8 @@ struct LookAhead {
 // record, in place of the oldest when all are running. A record near the file
 // pointer, where the reads are, needs none.
 void PrefetchRecords(HostFile& file, const RecordLinks& links, int32_t record);
-void LookAheadMoveOn(LookAhead& ahead, const FileView& view);
+void LookAheadMoveOn(LookAhead& ahead, FileView& view);
 // At every read: chains that have had time to bring their record in move on by one record.
-inline void LookAheadStep(LookAhead& ahead, const FileView& view) {
+inline void LookAheadStep(LookAhead& ahead, FileView& view) {
   if (ahead.count != 0) LookAheadMoveOn(ahead, view);
 }
