@@ -93,7 +93,7 @@ void MarkVisited(int32_t record) {
 
 // Sizes the bits for the records the file holds now, keeping those already
 // set; returns that number of records.
-int32_t CoverFile() {
+int32_t GrowVisitedBits() {
   int32_t records = UserRecordCount();
   uint32_t words = (uint32_t(records) + 31) / 32;
   if (words <= visited.words) return records;
@@ -116,7 +116,7 @@ void Reach(int32_t record) {
   // node has added since the walk began is read, and the bits grow to cover
   // it (a file cut under the read since ends the run there).
   ReadUserRecord(walkRecord, record);
-  if (!covered) CoverFile();
+  if (!covered) GrowVisitedBits();
   MarkVisited(record);
 }
 
@@ -142,7 +142,7 @@ void StartWalk() {
   pending = RecordStack{};
   visited = WordStore{0, 0};
   visitedRecords = 0;
-  CoverFile();
+  GrowVisitedBits();
 }
 
 }  // namespace
