@@ -21,7 +21,8 @@
 // made again with pread, which answers as the file now is: short, or an
 // error. The next read maps the file afresh. The handler takes only faults
 // inside the source of the copy in progress; any other SIGBUS, or one whose
-// page of zeros cannot be had, goes to the action that was there before.
+// page of zeros cannot be had, goes to the action that was there before
+// (a sent one that was ignored before is ignored, and the handler stays).
 // mmap is a bare system call, safe in a signal handler.
 
 namespace {
@@ -40,15 +41,24 @@ bool PutZerosOver(const uint8_t* at) {
   return mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED;
 }
 
+bool IgnoredBefore() {
+  return (previousBusAction.sa_flags & SA_SIGINFO) == 0 && previousBusAction.sa_handler == SIG_IGN;
+}
+
 void OnBusError(int, siginfo_t* info, void*) {
+  // Only the kernel's own report of a fault names the address that faulted:
+  // another process can send SIGBUS with any address it likes in it.
+  bool sent = info->si_code <= 0;
   auto* at = static_cast<const uint8_t*>(info->si_addr);
-  if (at >= guardFrom && at < guardTo && PutZerosOver(at)) {
+  if (!sent && at >= guardFrom && at < guardTo && PutZerosOver(at)) {
     copyFaulted = true;
     return;
   }
+  // A sent signal that was ignored before is ignored still, and the guard stays for the copies to come.
+  if (sent && IgnoredBefore()) return;
   // Not ours. A fault repeats under the earlier action; a sent signal is sent again.
   sigaction(SIGBUS, &previousBusAction, nullptr);
-  if (info->si_code <= 0) raise(SIGBUS);
+  if (sent) raise(SIGBUS);
 }
 
 bool GuardCopies() {
