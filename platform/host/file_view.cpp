@@ -15,15 +15,19 @@
 // A file that another process cuts shorter while it is mapped raises SIGBUS
 // on any read of its pages past the new end. The size is looked at before a
 // copy (see ReadThroughView), but the cut can come between that look and the
-// copy. So the copy runs under a SIGBUS handler that maps a page of zeros
-// over the page that faulted and notes the fault; the copy then runs to its
-// end over zeros, and the read, seeing the note, drops the mapping and is
-// made again with pread, which answers as the file now is: short, or an
-// error. The next read maps the file afresh. The handler takes only faults
-// inside the source of the copy in progress; any other SIGBUS, or one whose
-// page of zeros cannot be had, goes to the action that was there before
-// (a sent one that was ignored before is ignored, and the handler stays).
-// mmap is a bare system call, safe in a signal handler.
+// copy. So the copy runs under a SIGBUS handler that puts zeros in the place
+// of the whole mapping and notes the fault; the copy then runs to its end
+// over zeros, and the read, seeing the note, drops the mapping and is made
+// again with pread, which answers as the file now is: short, or an error.
+// The next read maps the file afresh. Zeros in the place of the whole
+// mapping take no room for another one, as zeros over one page within it
+// would: a process at its limit of mappings can split none and add none.
+// The handler takes only the kernel's faults inside the source of the copy
+// in progress. Any other SIGBUS goes to the action that was there before (a
+// sent one that was ignored before is ignored, and the handler stays); where
+// not even the zeros can be mapped, the copy meets the hole again and the
+// program ends there. munmap and mmap are bare system calls, safe in a
+// signal handler.
 
 namespace {
 
@@ -32,13 +36,18 @@ constexpr uint64_t kDosSizeLimit = 0xFFFFFFFF;
 
 const uint8_t* volatile guardFrom;
 const uint8_t* volatile guardTo;
+// The mapping that the copy in progress reads from.
+const uint8_t* volatile guardedMapping;
+volatile size_t guardedLength;
 volatile bool copyFaulted;
-uintptr_t pageSize;
 struct sigaction previousBusAction;
 
-bool PutZerosOver(const uint8_t* at) {
-  void* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(at) & ~(pageSize - 1));
-  return mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED;
+// The mapping goes first, so that the zeros take its place in the count of
+// the process's mappings even at the limit, where no mapping is added.
+bool PutZerosOverTheMapping() {
+  void* at = const_cast<uint8_t*>(guardedMapping);
+  munmap(at, guardedLength);
+  return mmap(at, guardedLength, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED;
 }
 
 bool IgnoredBefore() {
@@ -50,7 +59,7 @@ void OnBusError(int, siginfo_t* info, void*) {
   // another process can send SIGBUS with any address it likes in it.
   bool sent = info->si_code <= 0;
   auto* at = static_cast<const uint8_t*>(info->si_addr);
-  if (!sent && at >= guardFrom && at < guardTo && PutZerosOver(at)) {
+  if (!sent && at >= guardFrom && at < guardTo && PutZerosOverTheMapping()) {
     copyFaulted = true;
     return;
   }
@@ -64,7 +73,6 @@ void OnBusError(int, siginfo_t* info, void*) {
 bool GuardCopies() {
   static bool installed = false;
   if (installed) return true;
-  pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
   struct sigaction action = {};
   action.sa_sigaction = OnBusError;
   action.sa_flags = SA_SIGINFO;
@@ -76,6 +84,8 @@ bool GuardCopies() {
 // False when the file turned out shorter than the bytes copied: the mapping,
 // holed with zeros, is dropped, and the next read maps the file again.
 bool CopyOut(FileView& view, uint64_t position, uint8_t* to, size_t count) {
+  guardedMapping = view.base;
+  guardedLength = view.mapped;
   guardFrom = view.base + position;
   guardTo = view.base + position + count;
   std::atomic_signal_fence(std::memory_order_seq_cst);

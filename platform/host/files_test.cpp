@@ -173,6 +173,28 @@ TEST_F(DosFiles, AFileMadeLongAgainAfterACutPageReadsItsNewBytes) {
   EXPECT_EQ(DosClose(handle), 0);
 }
 
+// The zeros that a cut page gets need no room for another mapping: zeros
+// put over one page within the file's mapping would split it in three, and
+// any new mapping at all is refused to a process at its limit of mappings
+// (vm.max_map_count); the fault would then end the program.
+TEST_F(DosFiles, ACutPageReadsShortEvenWithNoRoomForAnotherMapping) {
+  std::string path = drive.Write("USER.SL2", std::string(65536, 'a'));
+  kit::ProgramRun run = kit::RunInNewSession([&] {
+    uint16_t handle = 0;
+    if (DosOpen("USER.SL2", kReadWrite, handle) != 0 || ReadAt(handle, 0, 4) != "aaaa") return 1;
+    if (truncate(path.c_str(), 100) != 0) return 2;
+    // Pages of alternating access, which no mapping merges with its
+    // neighbour, until the kernel refuses one more.
+    size_t page = size_t(sysconf(_SC_PAGESIZE));
+    for (int taken = 0; mmap(nullptr, page, taken % 2 == 0 ? PROT_READ : PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1,
+                             0) != MAP_FAILED;) {
+      ++taken;
+    }
+    return ReadAt(handle, 32768, 4).empty() ? 0 : 3;
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
 // A SIGBUS that another process sends carries whatever address its sender
 // wrote into it. One that arrives in the middle of a copy, naming the very
 // bytes being copied, is still no fault of the copy: nothing is mapped over
