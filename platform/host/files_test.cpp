@@ -198,33 +198,32 @@ TEST_F(DosFiles, ACutPageReadsShortEvenWithNoRoomForAnotherMapping) {
 // A SIGBUS that another process sends carries whatever address its sender
 // wrote into it. One that arrives in the middle of a copy, naming the very
 // bytes being copied, is still no fault of the copy: nothing is mapped over
-// them, and the signal does what it would have done without the program's
-// handler, here the default, which ends the process. It is sent from a
-// SIGSEGV handler, which the copy's first store into a page the test keeps
-// closed runs; the handler then opens the page and the copy goes on.
+// them, and the signal ends the process as the same signal sent outside a
+// copy does (by the default action, or the sanitizer's where it has one).
+// In the copy it is sent from a SIGSEGV handler, which the copy's first
+// store into a page the test keeps closed runs; the handler then opens the
+// page and the copy goes on.
 namespace sent {
-const uint8_t* source;
+siginfo_t signal;
 uint8_t* closedPage;
 size_t pageSize;
 
+void Send() { syscall(SYS_rt_sigqueueinfo, getpid(), SIGBUS, &signal); }
+
 void SendWhileCopying(int, siginfo_t*, void*) {
-  siginfo_t info = {};
-  info.si_signo = SIGBUS;
-  info.si_code = SI_QUEUE;
-  info.si_addr = const_cast<uint8_t*>(source);
-  syscall(SYS_rt_sigqueueinfo, getpid(), SIGBUS, &info);
+  Send();
   mprotect(closedPage, pageSize, PROT_READ | PROT_WRITE);
 }
 
 // Where the file with this inode is mapped, by /proc/self/maps.
-const uint8_t* MappedAt(ino_t inode) {
+uint8_t* MappedAt(ino_t inode) {
   FILE* maps = std::fopen("/proc/self/maps", "r");
   unsigned long start = 0, end = 0, node = 0;
   char line[4096];
-  const uint8_t* found = nullptr;
+  uint8_t* found = nullptr;
   while (found == nullptr && std::fgets(line, sizeof line, maps) != nullptr) {
     if (std::sscanf(line, "%lx-%lx %*s %*s %*s %lu", &start, &end, &node) == 3 && node == inode)
-      found = reinterpret_cast<const uint8_t*>(start);
+      found = reinterpret_cast<uint8_t*>(start);
   }
   std::fclose(maps);
   return found;
@@ -233,28 +232,40 @@ const uint8_t* MappedAt(ino_t inode) {
 
 TEST_F(DosFiles, ASigbusSentDuringACopyIsNotTakenForItsFault) {
   std::string path = drive.Write("USER.SL2", std::string(8192, 'a'));
-  kit::ProgramRun run = kit::RunInNewSession([&] {
-    uint16_t handle = 0;
-    if (DosOpen("USER.SL2", kReadWrite, handle) != 0 || ReadAt(handle, 0, 4) != "aaaa") return 1;
-    struct stat info;
-    stat(path.c_str(), &info);
-    sent::source = sent::MappedAt(info.st_ino);
-    if (sent::source == nullptr) return 2;
-    sent::pageSize = size_t(sysconf(_SC_PAGESIZE));
-    void* pages = mmap(nullptr, 2 * sent::pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    sent::closedPage = static_cast<uint8_t*>(pages) + sent::pageSize;
-    mprotect(sent::closedPage, sent::pageSize, PROT_NONE);
-    struct sigaction action = {};
-    action.sa_sigaction = sent::SendWhileCopying;
-    action.sa_flags = SA_SIGINFO;
-    sigaction(SIGSEGV, &action, nullptr);
-    int32_t position = 0;
-    uint16_t done = 0;
-    DosSeek(handle, 0, SeekFromStart, position);
-    DosRead(handle, sent::closedPage - 16, 64, done);
-    return 3;  // the signal was swallowed
-  });
-  EXPECT_EQ(run.exitCode, -SIGBUS) << run.err;
+  constexpr int kSwallowed = 3;
+  auto sendTo = [&](bool inACopy) {
+    return kit::RunInNewSession([&] {
+      uint16_t handle = 0;
+      if (DosOpen("USER.SL2", kReadWrite, handle) != 0 || ReadAt(handle, 0, 4) != "aaaa") return 1;
+      struct stat info;
+      stat(path.c_str(), &info);
+      sent::signal.si_signo = SIGBUS;
+      sent::signal.si_code = SI_QUEUE;
+      sent::signal.si_addr = sent::MappedAt(info.st_ino);
+      if (sent::signal.si_addr == nullptr) return 2;
+      if (!inACopy) {
+        sent::Send();
+        return kSwallowed;
+      }
+      sent::pageSize = size_t(sysconf(_SC_PAGESIZE));
+      void* pages = mmap(nullptr, 2 * sent::pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      sent::closedPage = static_cast<uint8_t*>(pages) + sent::pageSize;
+      mprotect(sent::closedPage, sent::pageSize, PROT_NONE);
+      struct sigaction action = {};
+      action.sa_sigaction = sent::SendWhileCopying;
+      action.sa_flags = SA_SIGINFO;
+      sigaction(SIGSEGV, &action, nullptr);
+      int32_t position = 0;
+      uint16_t done = 0;
+      DosSeek(handle, 0, SeekFromStart, position);
+      DosRead(handle, sent::closedPage - 16, 64, done);
+      return kSwallowed;
+    });
+  };
+  kit::ProgramRun outside = sendTo(false);
+  kit::ProgramRun inACopy = sendTo(true);
+  EXPECT_NE(outside.exitCode, kSwallowed) << outside.err;
+  EXPECT_EQ(inACopy.exitCode, outside.exitCode) << inACopy.err;
 }
 
 // A cut inside the last page of the mapping: the bytes past the new end read

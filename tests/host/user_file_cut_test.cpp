@@ -107,10 +107,15 @@ TEST_P(SentSigbus, DoesWhatItDidBeforeAndLeavesTheCutToEndTheRun) {
   shim.HoldAt("fstat", 2, "DATA/USER.SL2");
   shim.CutAfter("fstat", 2, 24576, "DATA/USER.SL2");
 
-  // The shell execs the program, which keeps the shell's pid and the ignored signal.
+  // The shell execs the program, which keeps the shell's pid and the ignored
+  // signal. A sanitizer's build must leave SIGBUS as it finds it.
   std::string ignore = c.ignoredBefore ? "trap '' BUS; " : "";
+  kit::Environment environment = shim.environment();
+  for (auto& [name, value] : environment) {
+    if (name == "ASAN_OPTIONS") value += ":handle_sigbus=0";
+  }
   kit::Child child("/bin/sh", {"-c", ignore + "exec \"$0\" REPORT.TXT", QUORVEX_BINARY},
-                   {.directory = dir.path(), .environment = shim.environment(), .timeoutSeconds = 60});
+                   {.directory = dir.path(), .environment = environment, .timeoutSeconds = 60});
   ASSERT_TRUE(shim.WaitHeld()) << "the walk never made its size check";
   ASSERT_EQ(kill(child.pid(), SIGBUS), 0);
   shim.LetGo();
