@@ -40,6 +40,9 @@ const uint8_t* volatile guardTo;
 const uint8_t* volatile guardedMapping;
 volatile size_t guardedLength;
 volatile bool copyFaulted;
+// Where the copy met the cut: the file ended at or before that byte's page.
+const uint8_t* volatile faultedAt;
+uintptr_t pageSize;
 struct sigaction previousBusAction;
 
 // The mapping goes first, so that the zeros take its place in the count of
@@ -60,6 +63,7 @@ void OnBusError(int, siginfo_t* info, void*) {
   bool sent = info->si_code <= 0;
   auto* at = static_cast<const uint8_t*>(info->si_addr);
   if (!sent && at >= guardFrom && at < guardTo && PutZerosOverTheMapping()) {
+    faultedAt = at;
     copyFaulted = true;
     return;
   }
@@ -73,6 +77,7 @@ void OnBusError(int, siginfo_t* info, void*) {
 bool GuardCopies() {
   static bool installed = false;
   if (installed) return true;
+  pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
   struct sigaction action = {};
   action.sa_sigaction = OnBusError;
   action.sa_flags = SA_SIGINFO;
@@ -82,7 +87,9 @@ bool GuardCopies() {
 }
 
 // False when the file turned out shorter than the bytes copied: the mapping,
-// holed with zeros, is dropped, and the next read maps the file again.
+// holed with zeros, is dropped, and the next read maps the file again. A cut
+// met below the bytes already read is one that a look at the size would
+// have found under them.
 bool CopyOut(FileView& view, uint64_t position, uint8_t* to, size_t count) {
   guardedMapping = view.base;
   guardedLength = view.mapped;
@@ -95,6 +102,9 @@ bool CopyOut(FileView& view, uint64_t position, uint8_t* to, size_t count) {
   guardTo = nullptr;
   if (!copyFaulted) return true;
   copyFaulted = false;
+  uint64_t endAtMost = uint64_t(reinterpret_cast<uintptr_t>(faultedAt) - reinterpret_cast<uintptr_t>(view.base)) &
+                       ~uint64_t(pageSize - 1);
+  if (endAtMost < view.readTo) view.cutUnderReads = true;
   CloseView(view);
   return false;
 }

@@ -173,6 +173,25 @@ TEST_F(DosFiles, AFileMadeLongAgainAfterACutPageReadsItsNewBytes) {
   EXPECT_EQ(DosClose(handle), 0);
 }
 
+// A copy that meets a cut page has found the file shorter, as a look at the
+// size would: where the cut lies below bytes already read, those may have
+// been zeros out of the last page, and no read gives bytes after that,
+// however soon the file is long again.
+TEST_F(DosFiles, ACutThatACopyMeetsBelowTheBytesReadEndsEveryRead) {
+  std::string path = drive.Write("USER.SL2", std::string(65536, 'a'));
+  uint16_t handle = 0;
+  ASSERT_EQ(DosOpen("USER.SL2", kReadWrite, handle), 0);
+  EXPECT_EQ(ReadAt(handle, 65280, 256), std::string(256, 'a'));
+  ASSERT_EQ(truncate(path.c_str(), 65336), 0);
+  EXPECT_EQ(ReadAt(handle, 65336, 100), std::string(100, '\0')) << "the page still shows bytes past the end";
+  ASSERT_EQ(truncate(path.c_str(), 100), 0);
+  EXPECT_EQ(ReadAt(handle, 32768, 4), "");
+  drive.Write("USER.SL2", std::string(65536, 'b'));
+  EXPECT_EQ(ReadAt(handle, 32768, 4), "");
+  EXPECT_EQ(ReadAt(handle, 0, 4), "");
+  EXPECT_EQ(DosClose(handle), 0);
+}
+
 // The zeros that a cut page gets need no room for another mapping: zeros
 // put over one page within the file's mapping would split it in three, and
 // any new mapping at all is refused to a process at its limit of mappings
