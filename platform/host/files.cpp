@@ -39,10 +39,12 @@ uint16_t CheckOpenable(const struct stat& info, bool forWriting) {
 // open through another handle: file sharing refuses to cut a file that is
 // open deny-none, as every BBS file the program holds is, so a report named
 // after one leaves it whole. The same file however it was named: another
-// spelling, a link, a drive.
+// spelling, a link, a drive. A file that another process holds a lock on is
+// one it has open too, and is kept as DOS keeps it.
 uint16_t CutUnlessHeld(HostFile& created) {
   if (OpenThroughAnother(created)) return DosAccessDenied;
   if (!created.regular) return 0;  // a device has no length to cut
+  if (LockedByAnother(created)) return DosAccessDenied;
   if (Uninterrupted([&] { return ftruncate(created.fd, 0); }) != 0) return DosErrorFromErrno(errno);
   ViewCutToNothing(created.view);
   return 0;

@@ -26,6 +26,7 @@
 #include "platform/services/files.h"
 #include "tests/kit/case_name.h"
 #include "tests/kit/host_drive.h"
+#include "tests/kit/node_lock.h"
 #include "tests/kit/run_program.h"
 
 namespace {
@@ -443,5 +444,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostCreate,
                          [](const testing::TestParamInfo<std::tuple<Held, Name>>& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+// A node that holds a lock on a bulletin has it open, and a create then
+// refuses to cut it, as DOS's file sharing would: the old bulletin stays.
+TEST(HostCreateOverANodesLock, IsRefusedAndTheFileKeepsItsBytes) {
+  kit::HostDrive drive;
+  std::string bulletin = drive.Write("STATES.TXT", "old bulletin");
+  uint16_t handle = 0;
+  {
+    kit::NodeLock node(bulletin, 4, 1);
+    ASSERT_TRUE(node.locked());
+    EXPECT_EQ(DosCreate("C:\\STATES.TXT", handle), DosAccessDenied);
+    EXPECT_EQ(kit::ReadFile(bulletin), "old bulletin");
+  }
+  ASSERT_EQ(DosCreate("C:\\STATES.TXT", handle), 0);
+  EXPECT_EQ(DosClose(handle), 0);
+  EXPECT_EQ(kit::ReadFile(bulletin), "");
+}
 
 }  // namespace

@@ -102,6 +102,8 @@ uint16_t CheckTransferRange(HostFile& file, const ByteRange& range) {
   return AskKernel(file, range) == Query::Free ? 0 : DosAccessDenied;
 }
 
+bool LockedByAnother(const HostFile& file) { return AskKernel(file, ByteRange{0, 0}) != Query::Free; }
+
 void ReleaseLocks(HostFile& file) {
   for (HeldLock& lock : held) {
     if (lock.holder != &file) continue;

@@ -19,5 +19,8 @@ uint16_t UnlockRange(HostFile& file, const ByteRange& range);
 // a read or write into another holder's region. 5 also when the kernel
 // cannot be asked.
 uint16_t CheckTransferRange(HostFile& file, const ByteRange& range);
+// Whether another open file description holds a lock on any byte of the
+// file, asked of the kernel now; a query it fails counts as a lock.
+bool LockedByAnother(const HostFile& file);
 // Drops every lock the handle holds, here and in the kernel.
 void ReleaseLocks(HostFile& file);
