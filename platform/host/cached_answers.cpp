@@ -7,7 +7,6 @@ namespace {
 constexpr uint32_t kAnswerReads = 4096;
 constexpr uint64_t kAnswerNanoseconds = 1000000;
 
-uint32_t transfers;
 // The clock as read at the transfer under way, shared by the answers it asks.
 bool readAtThisTransfer;
 uint64_t reading;
@@ -22,12 +21,7 @@ bool ReadClock(uint64_t& nanoseconds) {
 
 }  // namespace
 
-void CountTransfer() {
-  ++transfers;
-  readAtThisTransfer = false;
-}
-
-bool ClockReadingDue() { return transfers % kTransfersPerClockReading == 0; }
+void StartTransfer() { readAtThisTransfer = false; }
 
 void TakeAnswer(CachedAnswer& answer) { answer.readsLeft = ReadClock(answer.takenAt) ? kAnswerReads : 0; }
 

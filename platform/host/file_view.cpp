@@ -15,14 +15,19 @@
 // A file that another process cuts shorter while it is mapped raises SIGBUS
 // on any read of its pages past the new end. The size is looked at before a
 // copy (see ReadThroughView), but the cut can come between that look and the
-// copy. So the copy runs under a SIGBUS handler that maps a page of zeros
-// over the page that faulted and notes the fault; the copy then runs to its
-// end over zeros, and the read, seeing the note, drops the mapping and is
-// made again with pread, which answers as the file now is: short, or an
-// error. The next read maps the file afresh. The handler takes only faults
-// inside the source of the copy in progress; any other SIGBUS, or one whose
-// page of zeros cannot be had, goes to the action that was there before.
-// mmap is a bare system call, safe in a signal handler.
+// copy. So the copy runs under a SIGBUS handler that puts zeros in the place
+// of the whole mapping and notes the fault; the copy then runs to its end
+// over zeros, and the read, seeing the note, drops the mapping and is made
+// again with pread, which answers as the file now is: short, or an error.
+// The next read maps the file afresh. Zeros in the place of the whole
+// mapping take no room for another one, as zeros over one page within it
+// would: a process at its limit of mappings can split none and add none.
+// The handler takes only the kernel's faults inside the source of the copy
+// in progress. Any other SIGBUS goes to the action that was there before (a
+// sent one that was ignored before is ignored, and the handler stays); where
+// not even the zeros can be mapped, the copy meets the hole again and the
+// program ends there. munmap and mmap are bare system calls, safe in a
+// signal handler.
 
 namespace {
 
@@ -31,24 +36,42 @@ constexpr uint64_t kDosSizeLimit = 0xFFFFFFFF;
 
 const uint8_t* volatile guardFrom;
 const uint8_t* volatile guardTo;
+// The mapping that the copy in progress reads from.
+const uint8_t* volatile guardedMapping;
+volatile size_t guardedLength;
 volatile bool copyFaulted;
+// Where the copy met the cut: the file ended at or before that byte's page.
+const uint8_t* volatile faultedAt;
 uintptr_t pageSize;
 struct sigaction previousBusAction;
 
-bool PutZerosOver(const uint8_t* at) {
-  void* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(at) & ~(pageSize - 1));
-  return mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED;
+// The mapping goes first, so that the zeros take its place in the count of
+// the process's mappings even at the limit, where no mapping is added.
+bool PutZerosOverTheMapping() {
+  void* at = const_cast<uint8_t*>(guardedMapping);
+  munmap(at, guardedLength);
+  return mmap(at, guardedLength, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED;
+}
+
+bool IgnoredBefore() {
+  return (previousBusAction.sa_flags & SA_SIGINFO) == 0 && previousBusAction.sa_handler == SIG_IGN;
 }
 
 void OnBusError(int, siginfo_t* info, void*) {
+  // Only the kernel's own report of a fault names the address that faulted:
+  // another process can send SIGBUS with any address it likes in it.
+  bool sent = info->si_code <= 0;
   auto* at = static_cast<const uint8_t*>(info->si_addr);
-  if (at >= guardFrom && at < guardTo && PutZerosOver(at)) {
+  if (!sent && at >= guardFrom && at < guardTo && PutZerosOverTheMapping()) {
+    faultedAt = at;
     copyFaulted = true;
     return;
   }
+  // A sent signal that was ignored before is ignored still, and the guard stays for the copies to come.
+  if (sent && IgnoredBefore()) return;
   // Not ours. A fault repeats under the earlier action; a sent signal is sent again.
   sigaction(SIGBUS, &previousBusAction, nullptr);
-  if (info->si_code <= 0) raise(SIGBUS);
+  if (sent) raise(SIGBUS);
 }
 
 bool GuardCopies() {
@@ -64,8 +87,12 @@ bool GuardCopies() {
 }
 
 // False when the file turned out shorter than the bytes copied: the mapping,
-// holed with zeros, is dropped, and the next read maps the file again.
+// holed with zeros, is dropped, and the next read maps the file again. A cut
+// met below the bytes already read is one that a look at the size would
+// have found under them.
 bool CopyOut(FileView& view, uint64_t position, uint8_t* to, size_t count) {
+  guardedMapping = view.base;
+  guardedLength = view.mapped;
   guardFrom = view.base + position;
   guardTo = view.base + position + count;
   std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -75,6 +102,9 @@ bool CopyOut(FileView& view, uint64_t position, uint8_t* to, size_t count) {
   guardTo = nullptr;
   if (!copyFaulted) return true;
   copyFaulted = false;
+  uint64_t endAtMost = uint64_t(reinterpret_cast<uintptr_t>(faultedAt) - reinterpret_cast<uintptr_t>(view.base)) &
+                       ~uint64_t(pageSize - 1);
+  if (endAtMost < view.readTo) view.cutUnderReads = true;
   CloseView(view);
   return false;
 }

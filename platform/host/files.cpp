@@ -115,7 +115,7 @@ uint16_t DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) 
   if (file == nullptr) return DosInvalidHandle;
   if (!file->CanRead()) return DosAccessDenied;
   if (file->dosDevice != DosDevice::None) return ReadDevice(*file, buffer, count, done);
-  CountTransfer();
+  StartTransfer();
   uint16_t code = CheckTransferRange(*file, {file->position, uint64_t(file->position) + count});
   if (code == 0)
     code = ReadThroughView(file->view, file->fd, file->position, static_cast<uint8_t*>(buffer), count, done);
@@ -137,7 +137,7 @@ uint16_t DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t&
   if (count == 0) return 0;
   ByteRange range{file->position, uint64_t(file->position) + count};
   if (range.end > kDosFileLimit) return DosAccessDenied;
-  CountTransfer();
+  StartTransfer();
   uint16_t code = CheckTransferRange(*file, range);
   if (code != 0) return code;
   // A full disk stores fewer bytes; the caller sees the short count.

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <stdlib.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <chrono>
@@ -166,6 +171,120 @@ TEST_F(DosFiles, AFileMadeLongAgainAfterACutPageReadsItsNewBytes) {
   EXPECT_EQ(ReadAt(handle, 32768, 4), "bbbb");
   EXPECT_EQ(ReadAt(handle, 0, 4), "bbbb");
   EXPECT_EQ(DosClose(handle), 0);
+}
+
+// A copy that meets a cut page has found the file shorter, as a look at the
+// size would: where the cut lies below bytes already read, those may have
+// been zeros out of the last page, and no read gives bytes after that,
+// however soon the file is long again.
+TEST_F(DosFiles, ACutThatACopyMeetsBelowTheBytesReadEndsEveryRead) {
+  std::string path = drive.Write("USER.SL2", std::string(65536, 'a'));
+  uint16_t handle = 0;
+  ASSERT_EQ(DosOpen("USER.SL2", kReadWrite, handle), 0);
+  EXPECT_EQ(ReadAt(handle, 65280, 256), std::string(256, 'a'));
+  ASSERT_EQ(truncate(path.c_str(), 65336), 0);
+  EXPECT_EQ(ReadAt(handle, 65336, 100), std::string(100, '\0')) << "the page still shows bytes past the end";
+  ASSERT_EQ(truncate(path.c_str(), 100), 0);
+  EXPECT_EQ(ReadAt(handle, 32768, 4), "");
+  drive.Write("USER.SL2", std::string(65536, 'b'));
+  EXPECT_EQ(ReadAt(handle, 32768, 4), "");
+  EXPECT_EQ(ReadAt(handle, 0, 4), "");
+  EXPECT_EQ(DosClose(handle), 0);
+}
+
+// The zeros that a cut page gets need no room for another mapping: zeros
+// put over one page within the file's mapping would split it in three, and
+// any new mapping at all is refused to a process at its limit of mappings
+// (vm.max_map_count); the fault would then end the program.
+TEST_F(DosFiles, ACutPageReadsShortEvenWithNoRoomForAnotherMapping) {
+  std::string path = drive.Write("USER.SL2", std::string(65536, 'a'));
+  kit::ProgramRun run = kit::RunInNewSession([&] {
+    uint16_t handle = 0;
+    if (DosOpen("USER.SL2", kReadWrite, handle) != 0 || ReadAt(handle, 0, 4) != "aaaa") return 1;
+    if (truncate(path.c_str(), 100) != 0) return 2;
+    // Pages of alternating access, which no mapping merges with its
+    // neighbour, until the kernel refuses one more.
+    size_t page = size_t(sysconf(_SC_PAGESIZE));
+    for (int taken = 0; mmap(nullptr, page, taken % 2 == 0 ? PROT_READ : PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1,
+                             0) != MAP_FAILED;) {
+      ++taken;
+    }
+    return ReadAt(handle, 32768, 4).empty() ? 0 : 3;
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+// A SIGBUS that another process sends carries whatever address its sender
+// wrote into it. One that arrives in the middle of a copy, naming the very
+// bytes being copied, is still no fault of the copy: nothing is mapped over
+// them, and the signal ends the process as the same signal sent outside a
+// copy does (by the default action, or the sanitizer's where it has one).
+// In the copy it is sent from a SIGSEGV handler, which the copy's first
+// store into a page the test keeps closed runs; the handler then opens the
+// page and the copy goes on.
+namespace sent {
+siginfo_t signal;
+uint8_t* closedPage;
+size_t pageSize;
+
+void Send() { syscall(SYS_rt_sigqueueinfo, getpid(), SIGBUS, &signal); }
+
+void SendWhileCopying(int, siginfo_t*, void*) {
+  Send();
+  mprotect(closedPage, pageSize, PROT_READ | PROT_WRITE);
+}
+
+// Where the file with this inode is mapped, by /proc/self/maps.
+uint8_t* MappedAt(ino_t inode) {
+  FILE* maps = std::fopen("/proc/self/maps", "r");
+  unsigned long start = 0, end = 0, node = 0;
+  char line[4096];
+  uint8_t* found = nullptr;
+  while (found == nullptr && std::fgets(line, sizeof line, maps) != nullptr) {
+    if (std::sscanf(line, "%lx-%lx %*s %*s %*s %lu", &start, &end, &node) == 3 && node == inode)
+      found = reinterpret_cast<uint8_t*>(start);
+  }
+  std::fclose(maps);
+  return found;
+}
+}  // namespace sent
+
+TEST_F(DosFiles, ASigbusSentDuringACopyIsNotTakenForItsFault) {
+  std::string path = drive.Write("USER.SL2", std::string(8192, 'a'));
+  constexpr int kSwallowed = 3;
+  auto sendTo = [&](bool inACopy) {
+    return kit::RunInNewSession([&] {
+      uint16_t handle = 0;
+      if (DosOpen("USER.SL2", kReadWrite, handle) != 0 || ReadAt(handle, 0, 4) != "aaaa") return 1;
+      struct stat info;
+      stat(path.c_str(), &info);
+      sent::signal.si_signo = SIGBUS;
+      sent::signal.si_code = SI_QUEUE;
+      sent::signal.si_addr = sent::MappedAt(info.st_ino);
+      if (sent::signal.si_addr == nullptr) return 2;
+      if (!inACopy) {
+        sent::Send();
+        return kSwallowed;
+      }
+      sent::pageSize = size_t(sysconf(_SC_PAGESIZE));
+      void* pages = mmap(nullptr, 2 * sent::pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      sent::closedPage = static_cast<uint8_t*>(pages) + sent::pageSize;
+      mprotect(sent::closedPage, sent::pageSize, PROT_NONE);
+      struct sigaction action = {};
+      action.sa_sigaction = sent::SendWhileCopying;
+      action.sa_flags = SA_SIGINFO;
+      sigaction(SIGSEGV, &action, nullptr);
+      int32_t position = 0;
+      uint16_t done = 0;
+      DosSeek(handle, 0, SeekFromStart, position);
+      DosRead(handle, sent::closedPage - 16, 64, done);
+      return kSwallowed;
+    });
+  };
+  kit::ProgramRun outside = sendTo(false);
+  kit::ProgramRun inACopy = sendTo(true);
+  EXPECT_NE(outside.exitCode, kSwallowed) << outside.err;
+  EXPECT_EQ(inACopy.exitCode, outside.exitCode) << inACopy.err;
 }
 
 // A cut inside the last page of the mapping: the bytes past the new end read

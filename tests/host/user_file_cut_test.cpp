@@ -6,6 +6,7 @@
 // check then sees the cut); the second is that check itself, after which
 // nothing looks again until the walk is done.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 
@@ -78,5 +79,58 @@ TEST_P(UserFileCut, EndsWithTheShortReadsErrorAndNoBulletin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, UserFileCut, testing::ValuesIn(kCuts), kit::CaseName());
+
+// A SIGBUS that another process sends (kill) before the cut, while the walk
+// waits at its size check: it does what it did before the program started
+// (a program started with it ignored goes on, one left with the default
+// ends), and where the program goes on, the cut still ends the run with the
+// short read's error rather than the signal.
+struct SentCase {
+  const char* name;
+  bool ignoredBefore;  // the program starts with SIGBUS ignored, as a parent may leave it
+  int exitCode;
+};
+
+void PrintTo(const SentCase& c, std::ostream* out) { *out << c.name; }
+
+class SentSigbus : public testing::TestWithParam<SentCase> {};
+
+TEST_P(SentSigbus, DoesWhatItDidBeforeAndLeavesTheCutToEndTheRun) {
+  const SentCase& c = GetParam();
+  kit::TempDir dir;
+  Bbs bbs;
+  bbs.config = {.nodeNumber = 1, .nodeCount = 1, .dataPath = "DATA\\"};
+  bbs.users = Users();
+  WriteBbs(bbs, dir.path(), dir.path() + "/DATA");
+  kit::IoShim shim;
+  shim.Sleepless();
+  shim.HoldAt("fstat", 2, "DATA/USER.SL2");
+  shim.CutAfter("fstat", 2, 24576, "DATA/USER.SL2");
+
+  // The shell execs the program, which keeps the shell's pid and the ignored
+  // signal. A sanitizer's build must leave SIGBUS as it finds it.
+  std::string ignore = c.ignoredBefore ? "trap '' BUS; " : "";
+  kit::Environment environment = shim.environment();
+  for (auto& [name, value] : environment) {
+    if (name == "ASAN_OPTIONS") value += ":handle_sigbus=0";
+  }
+  kit::Child child("/bin/sh", {"-c", ignore + "exec \"$0\" REPORT.TXT", QUORVEX_BINARY},
+                   {.directory = dir.path(), .environment = environment, .timeoutSeconds = 60});
+  ASSERT_TRUE(shim.WaitHeld()) << "the walk never made its size check";
+  ASSERT_EQ(kill(child.pid(), SIGBUS), 0);
+  shim.LetGo();
+  kit::ProgramRun run = child.Wait();
+
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err << run.out;
+  if (c.exitCode == 2) {
+    EXPECT_EQ(run.err, "READ Error 100 on file DATA\\USER.SL2\n");
+  }
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(dir.Exists("REPORT.TXT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SentSigbus,
+                         testing::Values(SentCase{"IgnoredBefore", true, 2}, SentCase{"DefaultBefore", false, -SIGBUS}),
+                         kit::CaseName());
 
 }  // namespace
