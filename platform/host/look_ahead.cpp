@@ -11,7 +11,8 @@ constexpr uint32_t kReadsToArrive = 2;
 // Chains that move on at each read, at most: the walk reads one record a
 // read, and a chain must go as fast to stay ahead of it.
 constexpr uint8_t kStepsPerRead = 2;
-// A record this close to the reads is in the caches or on its way already.
+// A record this close to the reads is brought in alone, without a chain:
+// following links this near costs more than the waits it saves.
 constexpr uint64_t kNear = 64 * 1024;
 
 bool SameLinks(const RecordLinks& a, const RecordLinks& b) {
@@ -58,7 +59,10 @@ void PrefetchRecords(HostFile& file, const RecordLinks& links, int32_t record) {
   uint64_t position = 0;
   if (!RecordAt(links, record, position)) return;
   uint64_t reading = file.position;
-  if (position < reading + kNear && reading < position + kNear) return;
+  if (position < reading + kNear && reading < position + kNear) {
+    PrefetchBytes(file.view, position, links.size);
+    return;
+  }
   LookAhead& ahead = file.lookAhead;
   if (!SameLinks(links, ahead.links)) {
     ahead = LookAhead{};

@@ -34,7 +34,7 @@ struct LookAhead {
 
 // Takes the hint of services/files.h for an open file: starts a chain at
 // record, in place of the oldest when all are running. A record near the file
-// pointer, where the reads are, needs none.
+// pointer, where the reads are, is only brought in itself: it starts no chain.
 void PrefetchRecords(HostFile& file, const RecordLinks& links, int32_t record);
 void LookAheadMoveOn(LookAhead& ahead, FileView& view);
 // At every read: chains that have had time to bring their record in move on by one record.
