@@ -45,6 +45,20 @@ TEST_P(CachedAnswersTest, AnAnswerOlderThanAMillisecondStandsForAtMostSevenOfIts
   EXPECT_FALSE(AnswerStands(second));
 }
 
+// However young the clock finds it, an answer ends after 4,096 reads. Reads
+// this quick take a few microseconds, so only a stop of more than 1 ms in
+// between could end it sooner.
+TEST(CachedAnswers, AnAnswerStandsForAtMost4096Reads) {
+  CachedAnswer answer{};
+  TakeAnswer(answer);
+  int reads = 0;
+  for (bool stands = true; stands && reads < 100000; ++reads) {
+    StartTransfer();
+    stands = AnswerStands(answer);
+  }
+  EXPECT_LE(reads, 4097);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, CachedAnswersTest,
                          ::testing::Values(Interleaving{.name = "BothAtEveryTransfer", .transfersPerRound = 1},
                                            Interleaving{.name = "TakingTurns", .transfersPerRound = 2},
