@@ -23,7 +23,12 @@ bool ReadClock(uint64_t& nanoseconds) {
 
 void StartTransfer() { readAtThisTransfer = false; }
 
-void TakeAnswer(CachedAnswer& answer) { answer.readsLeft = ReadClock(answer.takenAt) ? kAnswerReads : 0; }
+bool ClockReadAtThisTransfer() { return readAtThisTransfer; }
+
+void TakeAnswer(CachedAnswer& answer) {
+  answer.readsLeft = ReadClock(answer.takenAt) ? kAnswerReads : 0;
+  answer.readsUnjudged = 0;
+}
 
 bool AnswerStillYoung(CachedAnswer& answer) {
   if (!readAtThisTransfer) readAtThisTransfer = ReadClock(reading);

@@ -16,8 +16,9 @@
 #include <cstdint>
 
 struct CachedAnswer {
-  uint64_t takenAt;    // the monotonic clock when it was taken, in nanoseconds
-  uint32_t readsLeft;  // 0: the answer is to be taken again
+  uint64_t takenAt;        // the monotonic clock when it was taken, in nanoseconds
+  uint32_t readsLeft;      // 0: the answer is to be taken again
+  uint32_t readsUnjudged;  // reads since the clock last judged it
 };
 
 constexpr uint32_t kReadsPerClockReading = 8;
@@ -26,12 +27,18 @@ constexpr uint32_t kReadsPerClockReading = 8;
 void StartTransfer();
 // Call just before asking the kernel, so that the time counts from before the answer.
 void TakeAnswer(CachedAnswer& answer);
+// Whether the clock has been read during the transfer under way.
+bool ClockReadAtThisTransfer();
 // Reads the clock, once a transfer: whether the answer is still young enough; ends it when not.
 bool AnswerStillYoung(CachedAnswer& answer);
 
 // Whether the answer still stands; counts one read against it when it does.
+// A reading that another answer made at this transfer judges this one too,
+// for nothing, so the answers a transfer leans on soon fall due together.
 inline bool AnswerStands(CachedAnswer& answer) {
   if (answer.readsLeft == 0) return false;
   --answer.readsLeft;
-  return answer.readsLeft % kReadsPerClockReading != 0 || AnswerStillYoung(answer);
+  if (++answer.readsUnjudged < kReadsPerClockReading && !ClockReadAtThisTransfer()) return true;
+  answer.readsUnjudged = 0;
+  return AnswerStillYoung(answer);
 }
