@@ -159,39 +159,48 @@ TEST_F(DosFiles, ReadsFollowAFileThatGrowsAndEndOnceItIsCutBelowThem) {
   EXPECT_EQ(DosClose(handle), 0);
 }
 
-// A copy that meets a page cut away reads zeros put in its place; the read
-// comes up short, and once the file is long again no read sees those zeros.
-TEST_F(DosFiles, AFileMadeLongAgainAfterACutPageReadsItsNewBytes) {
+// A copy that meets a page cut away reads zeros put in its place, and the
+// read comes up short. Where the cut lies above every byte read so far, a
+// file made long again reads its new bytes and never those zeros. Where it
+// lies below bytes already read (zeros out of the last page, say), the copy
+// has found the file shorter, as a look at the size would, and no read gives
+// bytes after that, however soon the file is long again.
+struct CutPageCase {
+  const char* name;
+  bool zerosReadFromTheLastPage;  // the file was first cut within its last page, and zeros read there
+  const char* afterRegrowing;
+};
+
+class CutPage : public DosFiles, public testing::WithParamInterface<CutPageCase> {};
+
+TEST_P(CutPage, ReadsShortAndThenAsTheCutLies) {
+  const CutPageCase& c = GetParam();
   std::string path = drive.Write("USER.SL2", std::string(65536, 'a'));
   uint16_t handle = 0;
   ASSERT_EQ(DosOpen("USER.SL2", kReadWrite, handle), 0);
-  EXPECT_EQ(ReadAt(handle, 0, 4), "aaaa");
+  if (c.zerosReadFromTheLastPage) {
+    EXPECT_EQ(ReadAt(handle, 65280, 256), std::string(256, 'a'));
+    ASSERT_EQ(truncate(path.c_str(), 65336), 0);
+    EXPECT_EQ(ReadAt(handle, 65336, 100), std::string(100, '\0')) << "the page still shows bytes past the end";
+  } else {
+    EXPECT_EQ(ReadAt(handle, 0, 4), "aaaa");
+  }
   ASSERT_EQ(truncate(path.c_str(), 100), 0);
   EXPECT_EQ(ReadAt(handle, 32768, 4), "");
   drive.Write("USER.SL2", std::string(65536, 'b'));
-  EXPECT_EQ(ReadAt(handle, 32768, 4), "bbbb");
-  EXPECT_EQ(ReadAt(handle, 0, 4), "bbbb");
+  EXPECT_EQ(ReadAt(handle, 32768, 4), c.afterRegrowing);
+  EXPECT_EQ(ReadAt(handle, 0, 4), c.afterRegrowing);
   EXPECT_EQ(DosClose(handle), 0);
 }
 
-// A copy that meets a cut page has found the file shorter, as a look at the
-// size would: where the cut lies below bytes already read, those may have
-// been zeros out of the last page, and no read gives bytes after that,
-// however soon the file is long again.
-TEST_F(DosFiles, ACutThatACopyMeetsBelowTheBytesReadEndsEveryRead) {
-  std::string path = drive.Write("USER.SL2", std::string(65536, 'a'));
-  uint16_t handle = 0;
-  ASSERT_EQ(DosOpen("USER.SL2", kReadWrite, handle), 0);
-  EXPECT_EQ(ReadAt(handle, 65280, 256), std::string(256, 'a'));
-  ASSERT_EQ(truncate(path.c_str(), 65336), 0);
-  EXPECT_EQ(ReadAt(handle, 65336, 100), std::string(100, '\0')) << "the page still shows bytes past the end";
-  ASSERT_EQ(truncate(path.c_str(), 100), 0);
-  EXPECT_EQ(ReadAt(handle, 32768, 4), "");
-  drive.Write("USER.SL2", std::string(65536, 'b'));
-  EXPECT_EQ(ReadAt(handle, 32768, 4), "");
-  EXPECT_EQ(ReadAt(handle, 0, 4), "");
-  EXPECT_EQ(DosClose(handle), 0);
-}
+INSTANTIATE_TEST_SUITE_P(Cuts, CutPage,
+                         testing::Values(CutPageCase{.name = "AboveTheBytesReadThenLongAgainReadsTheNewBytes",
+                                                     .zerosReadFromTheLastPage = false,
+                                                     .afterRegrowing = "bbbb"},
+                                         CutPageCase{.name = "BelowTheBytesReadEndsEveryRead",
+                                                     .zerosReadFromTheLastPage = true,
+                                                     .afterRegrowing = ""}),
+                         kit::CaseName());
 
 // The zeros that a cut page gets need no room for another mapping: zeros
 // put over one page within the file's mapping would split it in three, and

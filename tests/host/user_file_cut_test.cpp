@@ -34,6 +34,15 @@ UserFile Users() {
   return users;
 }
 
+// The BBS of these runs: the user file above, in DATA below dir.
+void WriteCutBbs(const kit::TempDir& dir) {
+  Bbs bbs;
+  bbs.config = {.nodeNumber = 1, .nodeCount = 1, .dataPath = "DATA\\"};
+  bbs.users = Users();
+  ASSERT_EQ(UserFileBytes(bbs.users).size(), 26624u);
+  WriteBbs(bbs, dir.path(), dir.path() + "/DATA");
+}
+
 struct CutCase {
   const char* name;
   long afterFstat;  // the program's fstat of USER.SL2 that the cut follows
@@ -56,11 +65,7 @@ class UserFileCut : public testing::TestWithParam<CutCase> {};
 TEST_P(UserFileCut, EndsWithTheShortReadsErrorAndNoBulletin) {
   const CutCase& c = GetParam();
   kit::TempDir dir;
-  Bbs bbs;
-  bbs.config = {.nodeNumber = 1, .nodeCount = 1, .dataPath = "DATA\\"};
-  bbs.users = Users();
-  ASSERT_EQ(UserFileBytes(bbs.users).size(), 26624u);
-  WriteBbs(bbs, dir.path(), dir.path() + "/DATA");
+  ASSERT_NO_FATAL_FAILURE(WriteCutBbs(dir));
   std::string userFile = dir.path() + "/DATA/USER.SL2";
   kit::IoShim shim;
   shim.Sleepless();
@@ -98,10 +103,7 @@ class SentSigbus : public testing::TestWithParam<SentCase> {};
 TEST_P(SentSigbus, DoesWhatItDidBeforeAndLeavesTheCutToEndTheRun) {
   const SentCase& c = GetParam();
   kit::TempDir dir;
-  Bbs bbs;
-  bbs.config = {.nodeNumber = 1, .nodeCount = 1, .dataPath = "DATA\\"};
-  bbs.users = Users();
-  WriteBbs(bbs, dir.path(), dir.path() + "/DATA");
+  ASSERT_NO_FATAL_FAILURE(WriteCutBbs(dir));
   kit::IoShim shim;
   shim.Sleepless();
   shim.HoldAt("fstat", 2, "DATA/USER.SL2");
