@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/services/errors.h"
 #include "platform/win/command_line.h"
 #include "report/driver.h"
 
@@ -20,16 +21,25 @@ constexpr char kUsage[] =
 constexpr char kVersion[] = "quorvex (QUORVEX) " QUORVEX_VERSION "\r\n";
 
 // Writes text to standard output and ends: 0 once all of it is written.
+// Where standard output cannot take it, one line on standard error says so,
+// and the exit code is the run-time error's for the same failure, as on
+// Linux: 101 when the disk is full, else 162.
 [[noreturn]] void Answer(const char* text) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD left = DWORD(strlen(text));
   while (left > 0) {
     DWORD put = 0;
-    if (!WriteFile(out, text, left, &put, nullptr) || put == 0) ExitProcess(1);
+    if (!WriteFile(out, text, left, &put, nullptr) || put == 0) break;
     text += put;
     left -= put;
   }
-  ExitProcess(0);
+  if (left == 0) ExitProcess(0);
+  DWORD error = GetLastError();
+  bool full = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+  static constexpr char kFailed[] = "quorvex: cannot write to standard output\r\n";
+  DWORD put = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), kFailed, DWORD(sizeof kFailed - 1), &put, nullptr);
+  ExitProcess(full ? UINT(ErrShortWrite) : UINT(DosGeneralFailure));
 }
 
 }  // namespace

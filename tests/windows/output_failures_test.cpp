@@ -28,6 +28,11 @@ using namespace bbsimage;
 
 constexpr int kCannotSetUp = 77;
 
+void StandardOutputOnAFullDevice() {
+  int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0 || dup2(full, STDOUT_FILENO) != STDOUT_FILENO) _exit(kCannotSetUp);
+}
+
 class WindowsFullDisk : public testing::Test {
  protected:
   void SetUp() override {
@@ -56,14 +61,17 @@ class WindowsFullDisk : public testing::Test {
 };
 
 TEST_F(WindowsFullDisk, StandardOutputOnAFullDeviceEndsTheRunAtTheFirstLine) {
-  kit::ProgramRun run = RunAfter(
-      [] {
-        int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-        if (full < 0 || dup2(full, STDOUT_FILENO) != STDOUT_FILENO) _exit(kCannotSetUp);
-      },
-      "REPORT.TXT");
+  kit::ProgramRun run = RunAfter(StandardOutputOnAFullDevice, "REPORT.TXT");
   EXPECT_EQ(run.exitCode, 101) << run.err;
   EXPECT_FALSE(dir.Exists("REPORT.TXT")) << "the bulletin was made after a console line failed";
+}
+
+// --version that standard output cannot take ends as the Linux program's
+// does: one line on standard error, and the full disk's run-time error.
+TEST_F(WindowsFullDisk, VersionOnAFullDeviceIsOneLineOnStandardErrorAndError101) {
+  kit::ProgramRun run = RunAfter(StandardOutputOnAFullDevice, "--version");
+  EXPECT_EQ(run.exitCode, 101) << run.err;
+  EXPECT_EQ(windows::Lines(run.err), std::vector<std::string>{"quorvex: cannot write to standard output"});
 }
 
 // The disk is a file system of this test's own, full, mounted where only
