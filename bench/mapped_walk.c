@@ -18,17 +18,12 @@
 
 enum { kRecordSize = 256 };
 
-static uint32_t Le32(const unsigned char* bytes) {
-  return (uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 | (uint32_t)bytes[3] << 24;
-}
-
 static const unsigned char* file;
 static uint64_t fileSize;
-static uint32_t dataOffset;
 /* Not static, so that the compiler must make every copy in full. */
 unsigned char record[kRecordSize];
 
-static void CopyAt(uint64_t position, size_t count) {
+static void ReadBytes(uint64_t position, size_t count) {
   if (position > fileSize || count > fileSize - position) {
     fprintf(stderr, "no record at %llu\n", (unsigned long long)position);
     exit(1);
@@ -36,7 +31,7 @@ static void CopyAt(uint64_t position, size_t count) {
   memcpy(record, file + position, count);
 }
 
-static void CopyRecord(int32_t n) { CopyAt((uint64_t)(uint32_t)(n - 1) * kRecordSize + dataOffset, kRecordSize); }
+#include "bare_walk.h"
 
 int main(int argc, char** argv) {
   int fd;
@@ -51,36 +46,5 @@ int main(int argc, char** argv) {
     perror("mmap");
     return 1;
   }
-  CopyAt(0, 12);
-  dataOffset = Le32(record + 4);
-  CopyAt(12, 12);
-  int32_t n = (int32_t)Le32(record);
-
-  size_t depth = 0, room = 1024;
-  int32_t* pending = malloc(room * sizeof *pending);
-  long visits = 0;
-  if (pending == NULL) return 1;
-  if (n == 0) goto done;
-  for (;;) {
-    while (n != 0) {
-      CopyRecord(n);
-      int32_t left = (int32_t)Le32(record + 1);
-      if (left != 0) {
-        if (depth == room && (pending = realloc(pending, (room *= 2) * sizeof *pending)) == NULL) return 1;
-        pending[depth++] = n;
-        n = left;
-      } else {
-        ++visits;
-        n = (int32_t)Le32(record + 5);
-      }
-    }
-    if (depth == 0) break;
-    n = pending[--depth];
-    CopyRecord(n);
-    ++visits;
-    n = (int32_t)Le32(record + 5);
-  }
-done:
-  printf("%ld\n", visits);
-  return 0;
+  return WalkUserFile();
 }
