@@ -12,6 +12,7 @@
 
 #include "tests/kit/node_lock.h"
 #include "tests/kit/run_program.h"
+#include "tests/kit/seconds_since.h"
 #include "tests/kit/temp_dir.h"
 #include "tests/kit/two_node_bbs.h"
 #include "tools/bbsimage/bbs_image.h"
@@ -20,9 +21,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using kit::SecondsSince;
 using namespace bbsimage;
-
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A multinode BBS in one directory, and the bulletin of a run that no node disturbs.
 class LiveNodes : public testing::Test {

@@ -21,6 +21,7 @@
 #include "tests/kit/io_shim.h"
 #include "tests/kit/program_on_path.h"
 #include "tests/kit/run_program.h"
+#include "tests/kit/seconds_since.h"
 #include "tests/kit/temp_dir.h"
 #include "tools/bbsimage/bbs_image.h"
 #include "tools/bbsimage/bbs_writer.h"
@@ -255,10 +256,6 @@ TEST_P(NightlyService, PublishesOnlyItsOwnWholeBulletin) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NightlyService, testing::ValuesIn(kNightlyCases), kit::CaseName());
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The service of quorvex-bulletin-changes, its hold-off cut from 600 s to
 // 3 s. After a quiet time a change is rebuilt at once; a change during the
 // hold-off is rebuilt when the hold-off ends; a start that finds the user
@@ -287,7 +284,7 @@ TEST(ChangesService, RebuildsAtMostOncePerHoldOffAndLosesNoChange) {
   auto start = std::chrono::steady_clock::now();
   kit::ProgramRun second = RunService(dir, "quorvex-bulletin-changes.service", shim);
   EXPECT_EQ(second.exitCode, 0) << second.err;
-  EXPECT_GE(SecondsSince(start), 2.0) << second.err;  // the hold-off waited out (to the second)
+  EXPECT_GE(kit::SecondsSince(start), 2.0) << second.err;  // the hold-off waited out (to the second)
   EXPECT_EQ(kit::ReadFile(bulletin), BulletinOfTheBbs(dir));
 
   // Long after, with no change: quorvex does not run, the bulletin stays the same file.

@@ -17,6 +17,7 @@
 #include "tests/kit/node_lock.h"
 #include "tests/kit/program_on_path.h"
 #include "tests/kit/run_program.h"
+#include "tests/kit/seconds_since.h"
 #include "tests/kit/temp_dir.h"
 #include "tests/kit/two_node_bbs.h"
 #include "tests/windows/windows_build.h"
@@ -27,9 +28,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using kit::SecondsSince;
 using namespace bbsimage;
-
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A two-node BBS in one directory, and the bulletin of a run that no node disturbs.
 class WindowsLiveNodes : public testing::Test {
